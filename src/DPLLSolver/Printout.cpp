@@ -1,0 +1,106 @@
+#include "DPLLSolver/Printout.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "DPLLSolver/FloatText.h"
+#include "DPLLSolver/Settings.h"
+
+namespace tolvane {
+
+namespace {
+
+// Scores repeat heavily within and between blocks (ratios of small counts
+// over shared divisors), so their texts are kept in a small direct-mapped
+// cache keyed by bit pattern.
+class ScoreTextCache {
+ public:
+  std::string_view text(float score) {
+    const auto bits = std::bit_cast<std::uint32_t>(score);
+    Entry& e = entries_[(bits * 0x9E3779B1U) >> (32 - kBits)];
+    if (!e.valid || e.bits != bits) {
+      std::string t;
+      appendScoreText(t, score);
+      e.bits = bits;
+      e.length = static_cast<std::uint8_t>(std::min(t.size(), sizeof e.text));
+      std::memcpy(e.text, t.data(), e.length);
+      e.valid = true;
+    }
+    return {e.text, e.length};
+  }
+
+ private:
+  static constexpr int kBits = 12;
+  struct Entry {
+    std::uint32_t bits = 0;
+    bool valid = false;
+    std::uint8_t length = 0;
+    char text[18] = {};
+  };
+  std::array<Entry, 1U << kBits> entries_{};
+};
+
+ScoreTextCache& scoreTexts() {
+  static ScoreTextCache cache;
+  return cache;
+}
+
+}  // namespace
+
+void appendRanking(TextBuffer& out, const Ranking& ranking) {
+  out.append('[');
+  const char* separator = "";
+  for (const ScoredLiteral& pair : ranking) {
+    out.append(separator);
+    separator = ",";
+    out.append('(');
+    appendText(out, pair.literal);
+    out.append(',');
+    out.append(scoreTexts().text(pair.score));
+    out.append(')');
+    out.checkpoint();
+  }
+  out.append(']');
+}
+
+void prettyPrint1(TextBuffer& out, const SolverState& state) {
+  out.append("Nodes visited: ");
+  appendInteger(out, state.nodesVisited);
+  out.append(state.mode == SolverMode::Propagating ? "\nLast literal has been propagated.\n"
+                                                   : "\nLast literal (if any) has been decided.\n");
+  out.append("Decision level: ");
+  appendInteger(out, state.decisionLevel);
+  out.append("\nCandidate model:\n");
+  appendText(out, state.model);
+  out.append("\nClauses: \n");
+  appendText(out, state.clauses);
+  out.append('\n');
+  if (state.clauses.empty()) {
+    out.append("Model found\n");
+  } else if (containsEmpty(state.clauses)) {
+    out.append("Conflict found\n");
+  } else {
+    out.append("Ranking MOM's like:\n");
+    appendRanking(out, state.rankMOMs());
+    out.append("\nRanking DLIS like:\n");
+    appendRanking(out, state.rankDLIS());
+    const float a = alpha;
+    out.append("\nMixed (");
+    appendTwoDecimal(out.text(), a);
+    out.append("*MOMS +");
+    appendTwoDecimal(out.text(), 1.0F - a);
+    out.append("*DLIS) ranking :\n");
+    appendRanking(out, state.rankMixed());
+    out.append('\n');
+  }
+}
+
+std::string prettyPrint1(const SolverState& state) {
+  TextBuffer buffer;
+  prettyPrint1(buffer, state);
+  return buffer.take();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,33 @@
+// The state printout: the block of text that shows one search state.
+//
+// Legend of the block's lines, in order (rows 6 to 10 under their condition):
+//   1  "Nodes visited: %d"
+//   2  "Last literal has been propagated."         (Propagating)
+//      "Last literal (if any) has been decided."   (Deciding, the root too)
+//   3  "Decision level: %d"
+//   4  "Candidate model:" then the valuation's text
+//   5  "Clauses: " then the clause set's text (several lines)
+//   6  "Model found"                                (no clauses)
+//   7  "Conflict found"                             (an empty clause)
+//   8  "Ranking MOM's like:" then its list          (otherwise)
+//   9  "Ranking DLIS like:" then its list
+//  10  "Mixed (%.2f*MOMS +%.2f*DLIS) ranking :" then its list, alpha and 1 - alpha
+// A list is "[(p_1,0.5),(~p_2,0.25)]": literal text and score text, no blanks.
+#pragma once
+
+#include <string>
+
+#include "Clauses/Text.h"
+#include "DPLLSolver/State.h"
+
+namespace tolvane {
+
+/// Appends the block of `state` (it ends with a line feed).
+void prettyPrint1(TextBuffer& out, const SolverState& state);
+/// The block of `state`.
+std::string prettyPrint1(const SolverState& state);
+
+/// Appends a ranking list, "[(p_1,0.5),(~p_2,0.25)]".
+void appendRanking(TextBuffer& out, const Ranking& ranking);
+
+}  // namespace tolvane

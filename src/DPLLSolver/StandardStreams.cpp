@@ -1,0 +1,55 @@
+#include "DPLLSolver/StandardStreams.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "Clauses/FatalError.h"
+
+namespace tolvane {
+
+namespace {
+
+[[noreturn]] void failOutput(int error) {
+  throw FatalError(std::string("standard output: ") + std::strerror(error != 0 ? error : EIO));
+}
+
+}  // namespace
+
+void StandardOutput::commit() {
+  if (text_.empty()) return;
+  errno = 0;
+  const std::size_t size = text_.size();
+  const std::size_t written = std::fwrite(text_.data(), 1, size, stdout);
+  const int error = errno;
+  text_.clear();
+  if (written != size || std::ferror(stdout)) failOutput(error);
+}
+
+void StandardOutput::finish() {
+  commit();
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) failOutput(errno);
+}
+
+StandardOutput& standardOutput() {
+  static StandardOutput output;
+  return output;
+}
+
+void StandardInput::readOne() {
+  errno = 0;
+  if (std::fgetwc(stdin) != WEOF) return;
+  if (errno == EILSEQ) throw FatalError("standard input: cannot decode a character in the locale's encoding");
+  if (std::ferror(stdin)) throw FatalError(std::string("standard input: ") + std::strerror(errno != 0 ? errno : EIO));
+  throw FatalError("standard input: end of input at an interactive pause");
+}
+
+StandardInput& standardInput() {
+  static StandardInput input;
+  return input;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,61 @@
+// Standard output and the interactive pause, as the program uses them.
+//
+// Output is collected in the program's own buffer and handed to the C stream
+// `stdout` in large pieces: at the end of each state block, and every few
+// hundred KiB inside a very large one. The stream's own buffering is never
+// changed and the program never flushes it, except to write out what is
+// pending when the run ends.
+#pragma once
+
+#include <string_view>
+
+#include "Clauses/Text.h"
+
+namespace tolvane {
+
+/// Where the program's regular output goes. The base class keeps all text
+/// (for tests); `commit` hands what is collected over to its destination.
+class Output : public TextBuffer {
+ public:
+  /// Hands the collected text over. Throws FatalError when writing fails.
+  virtual void commit() {}
+  /// The text collected and not yet handed over.
+  std::string_view pending() const { return text_; }
+
+ protected:
+  void handOver() override { commit(); }
+};
+
+/// Output to `stdout`.
+class StandardOutput final : public Output {
+ public:
+  /// Writes the collected text to stdout; a failed write throws
+  /// FatalError("standard output: <reason>").
+  void commit() override;
+  /// Commits and writes out everything pending in stdout itself (the end of
+  /// a run). Throws FatalError when that fails.
+  void finish();
+};
+
+/// The program's one standard output.
+StandardOutput& standardOutput();
+
+/// The source of the characters read at interactive pauses.
+class PauseInput {
+ public:
+  virtual ~PauseInput() = default;
+  /// Reads and discards one character. Throws FatalError at end of input or
+  /// when the input cannot be decoded.
+  virtual void readOne() = 0;
+};
+
+/// Standard input, decoded with the locale's character encoding.
+class StandardInput final : public PauseInput {
+ public:
+  void readOne() override;
+};
+
+/// The program's one standard input.
+StandardInput& standardInput();
+
+}  // namespace tolvane

@@ -1,0 +1,59 @@
+// The search state: one immutable record per node of the search tree.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Clauses/Clauses.h"
+
+namespace tolvane {
+
+/// How a state was reached: by propagating a unit clause, or by a decision
+/// (the root counts as decided).
+enum class SolverMode { Propagating, Deciding };
+
+/// One pair of a ranking.
+struct ScoredLiteral {
+  Literal literal;
+  float score = 0.0F;
+};
+/// Candidate literals with their scores, best first.
+using Ranking = std::vector<ScoredLiteral>;
+
+/// The three rankings of one clause set.
+struct Rankings {
+  Ranking moms;
+  Ranking dlis;
+  Ranking mixed;
+};
+
+/// A node of the search. The rankings depend on `clauses` only (and on
+/// `alpha`) and are computed the first time one of them is read, so a state
+/// that never shows them never pays for them.
+class SolverState {
+ public:
+  SolverState(SolverMode how, Clauses remaining, std::int64_t visited, std::int64_t level, Valuation fixed)
+      : mode(how), clauses(std::move(remaining)), nodesVisited(visited), decisionLevel(level),
+        model(std::move(fixed)) {}
+
+  SolverMode mode;
+  Clauses clauses;
+  Clauses clausesLearnt;     // always the set of no clauses
+  Clause lastClauseLearnt;   // always the empty clause
+  std::int64_t nodesVisited;
+  std::int64_t decisionLevel;
+  Valuation model;
+
+  const Ranking& rankMOMs() const { return rankings().moms; }
+  const Ranking& rankDLIS() const { return rankings().dlis; }
+  const Ranking& rankMixed() const { return rankings().mixed; }
+  /// Drops the computed rankings (they are recomputed if read again).
+  void releaseRankings() const { rankings_.reset(); }
+
+ private:
+  const Rankings& rankings() const;
+  mutable std::shared_ptr<const Rankings> rankings_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,118 @@
+// Walks all 2^32 float bit patterns and checks, for each one, that the fast
+// shortest digits equal the big-integer reference, that the two-decimal form
+// equals its independent reference, and that the score text reads back as
+// the same bits. Prints the mismatch counts and the run time; exits nonzero
+// on any mismatch. Usage: exhaustive_float_text [threads] (default 8).
+#include <atomic>
+#include <bit>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DPLLSolver/FloatText.h"
+
+namespace {
+
+constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
+constexpr std::uint64_t kBlock = std::uint64_t{1} << 22;
+constexpr std::uint64_t kShownPerKind = 5;
+
+struct Totals {
+  std::atomic<std::uint64_t> digits{0};
+  std::atomic<std::uint64_t> twoDecimal{0};
+  std::atomic<std::uint64_t> readBack{0};
+  std::atomic<std::uint64_t> nextBlock{0};
+  std::atomic<std::uint64_t> blocksDone{0};
+  std::atomic<std::uint64_t> checked{0};
+  std::mutex printing;
+};
+
+bool sameDigits(const tolvane::ShortestDigits& a, const tolvane::ShortestDigits& b) {
+  return a.count == b.count && a.exponent == b.exponent &&
+         std::memcmp(a.digits, b.digits, static_cast<std::size_t>(a.count)) == 0;
+}
+
+bool readsBack(float x, const std::string& text) {
+  float back = 0.0f;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
+  if (ec != std::errc{} || end != text.data() + text.size()) return false;
+  if (std::isnan(x)) return std::isnan(back);
+  return std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(x);
+}
+
+void report(Totals& totals, std::uint64_t count, const char* kind, std::uint32_t bits,
+            const std::string& got, const std::string& want) {
+  if (count > kShownPerKind) return;
+  std::lock_guard<std::mutex> lock(totals.printing);
+  std::printf("%s mismatch at %08x: got \"%s\", want \"%s\"\n", kind, bits, got.c_str(), want.c_str());
+  std::fflush(stdout);
+}
+
+std::string describe(const tolvane::ShortestDigits& d) {
+  return std::string(d.digits, static_cast<std::size_t>(d.count)) + " e" + std::to_string(d.exponent);
+}
+
+void checkPattern(Totals& totals, std::uint32_t bits) {
+  const float x = std::bit_cast<float>(bits);
+  const tolvane::ShortestDigits fast = tolvane::shortestDigits(x);
+  const tolvane::ShortestDigits reference = tolvane::shortestDigitsReference(x);
+  if (!sameDigits(fast, reference)) {
+    report(totals, ++totals.digits, "digits", bits, describe(fast), describe(reference));
+  }
+  const std::string two = tolvane::twoDecimalText(x);
+  const std::string twoReference = tolvane::twoDecimalTextReference(x);
+  if (two != twoReference) report(totals, ++totals.twoDecimal, "two-decimal", bits, two, twoReference);
+  const std::string score = tolvane::scoreText(x);
+  if (!readsBack(x, score)) report(totals, ++totals.readBack, "read-back", bits, score, "same bits");
+}
+
+void worker(Totals& totals) {
+  const std::uint64_t blocks = kPatterns / kBlock;
+  for (std::uint64_t block = totals.nextBlock++; block < blocks; block = totals.nextBlock++) {
+    for (std::uint64_t i = block * kBlock; i < (block + 1) * kBlock; ++i) {
+      checkPattern(totals, static_cast<std::uint32_t>(i));
+    }
+    totals.checked += kBlock;
+    const std::uint64_t done = ++totals.blocksDone;
+    if (done % 64 == 0) {
+      std::lock_guard<std::mutex> lock(totals.printing);
+      std::printf("%llu of %llu blocks done\n", static_cast<unsigned long long>(done),
+                  static_cast<unsigned long long>(blocks));
+      std::fflush(stdout);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int threads = argc > 1 ? std::atoi(argv[1]) : 8;
+  if (threads < 1) {
+    std::fprintf(stderr, "usage: %s [threads]\n", argv[0]);
+    return 2;
+  }
+  Totals totals;
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) pool.emplace_back(worker, std::ref(totals));
+  for (std::thread& th : pool) th.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("patterns checked: %llu of %llu with %d threads\n",
+              static_cast<unsigned long long>(totals.checked.load()),
+              static_cast<unsigned long long>(kPatterns), threads);
+  std::printf("shortest digits mismatches: %llu\n", static_cast<unsigned long long>(totals.digits.load()));
+  std::printf("two-decimal mismatches: %llu\n", static_cast<unsigned long long>(totals.twoDecimal.load()));
+  std::printf("score text read-back failures: %llu\n", static_cast<unsigned long long>(totals.readBack.load()));
+  std::printf("time: %.1f s\n", seconds);
+  const bool clean = totals.digits == 0 && totals.twoDecimal == 0 && totals.readBack == 0;
+  return clean && totals.checked == kPatterns ? 0 : 1;
+}
