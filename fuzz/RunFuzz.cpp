@@ -14,9 +14,7 @@ namespace {
 // Keeps only the end of the trace, so that memory stays small.
 class TailOutput final : public tolvane::Output {
  public:
-  void commit() override {
-    if (text_.size() > 64) text_.erase(0, text_.size() - 64);
-  }
+  void commit() override { keepLast(64); }
 };
 
 class NoInput final : public tolvane::PauseInput {

@@ -52,10 +52,41 @@ TEST(Rankings, WorkedExample) {
   EXPECT_EQ(listText(rankAll(Scoring::MixedLike, s)),
             "[(p_2,0.51),(p_3,0.48999998),(~p_1,0.44),(p_1,0.29000002),(~p_2,0.26),(~p_3,0.24000001)]");
   EXPECT_EQ(choseLiteral(s), P(2));
-  // The one-pass rankings agree with the scores computed one literal at a time.
-  for (Scoring f : {Scoring::MOMsLike, Scoring::DLISLike, Scoring::MixedLike})
-    for (const ScoredLiteral& x : rankAll(f, s))
-      EXPECT_EQ(std::bit_cast<std::uint32_t>(x.score), std::bit_cast<std::uint32_t>(score(f, s, x.literal)));
+}
+
+TEST(Rankings, OnePassAgreesWithScoringEachLiteral) {
+  // Random small sets, with repeated literals and derived sets, ranked both
+  // ways: literal for literal, bit for bit.
+  std::uint64_t seed = 12345;
+  const auto next = [&seed](int bound) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(bound));
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Clause> clauses;
+    const int count = 1 + next(12);
+    for (int c = 0; c < count; ++c) {
+      std::vector<Literal> ls;
+      const int length = 1 + next(5);
+      for (int i = 0; i < length; ++i) ls.push_back(next(2) ? P(1 + next(7)) : N(1 + next(7)));
+      clauses.push_back(Disjunction(ls));
+    }
+    Clauses set = SetOf(clauses);
+    if (round % 2 == 1) set = setLitFalse(set, P(1 + next(7)));
+    if (set.empty() || containsEmpty(set)) continue;
+    const SolverState state = initialState(set);
+    const std::pair<Ranking, Scoring> rankings[] = {
+        {state.rankMOMs(), Scoring::MOMsLike}, {state.rankDLIS(), Scoring::DLISLike},
+        {state.rankMixed(), Scoring::MixedLike}};
+    for (const auto& [onePass, f] : rankings) {
+      const Ranking plain = rankAll(f, set);
+      ASSERT_EQ(onePass.size(), plain.size());
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(onePass[i].literal, plain[i].literal) << toText(set);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(onePass[i].score), std::bit_cast<std::uint32_t>(plain[i].score));
+      }
+    }
+  }
 }
 
 TEST(Rankings, EdgeCases) {

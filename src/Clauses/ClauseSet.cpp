@@ -1,6 +1,7 @@
 #include "Clauses/ClauseSet.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <string>
 
@@ -86,6 +87,19 @@ void Workspace::produce() {
   rootHasEmpty = false;
   for (std::uint32_t c = 0; c < clauseCount(); ++c)
     if (clauseStart[c] == clauseStart[c + 1]) rootHasEmpty = true;
+}
+
+void Workspace::buildNames() {
+  nameEntries.reserve(variables.size());
+  for (Variable v : variables) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v.number).ptr;
+    const std::size_t offset = nameBytes.size();
+    nameBytes += "~p_";
+    nameBytes.append(digits, end);
+    nameEntries.push_back(static_cast<std::uint64_t>(offset) << 8 | (nameBytes.size() - offset));
+  }
+  nameBytes.append(LiteralNames::kSlack, '\0');
 }
 
 void Workspace::link() {
@@ -256,6 +270,13 @@ std::int64_t Clauses::codeOf(Literal l) const {
     slot = (slot + 1) & mask;
   }
   return -1;
+}
+
+LiteralNames Clauses::literalNames() const {
+  Workspace& ws = *version_->ws;
+  ws.produce();
+  if (ws.nameEntries.size() != ws.variables.size()) ws.buildNames();
+  return LiteralNames(ws.nameBytes.data(), ws.nameEntries.data());
 }
 
 bool operator==(const Clauses& a, const Clauses& b) {

@@ -38,6 +38,25 @@ struct Workspace;
 struct Version;
 }  // namespace detail
 
+/// The texts of a family's literals, "p_3" and "~p_3", laid out so that
+/// copying kSlack bytes from the start of any of them stays in bounds.
+class LiteralNames {
+ public:
+  static constexpr std::size_t kSlack = 32;
+  LiteralNames(const char* bytes, const std::uint64_t* entries) : bytes_(bytes), entries_(entries) {}
+  /// Start of the text of `code`; its length is `length(code)`.
+  const char* text(LiteralCode code) const {
+    return bytes_ + (entries_[variableIndexOf(code)] >> 8) + (isNegativeCode(code) ? 0 : 1);
+  }
+  std::size_t length(LiteralCode code) const {
+    return (entries_[variableIndexOf(code)] & 0xFF) - (isNegativeCode(code) ? 0 : 1);
+  }
+
+ private:
+  const char* bytes_;
+  const std::uint64_t* entries_;
+};
+
 /// Collects a root's clauses, in order; used by producers and by SetOf.
 class RootBuilder {
  public:
@@ -79,6 +98,8 @@ class Clauses {
   Literal literalOf(LiteralCode code) const;
   /// The code of `l` in this family, or -1 when its variable is not in the root.
   std::int64_t codeOf(Literal l) const;
+  /// The texts of the family's literals (built on first use, kept with the family).
+  LiteralNames literalNames() const;
 
   /// True when some clause is empty (constant time).
   bool hasEmptyClause() const;
@@ -137,6 +158,11 @@ struct Workspace {
   bool isProduced = true;
   bool rootHasEmpty = false;
 
+  // Literal texts: "~p_N" of variable v starts at nameEntries[v] >> 8 in
+  // nameBytes and has length nameEntries[v] & 0xFF; "p_N" follows the "~".
+  std::string nameBytes;
+  std::vector<std::uint64_t> nameEntries;
+
   // Scratch for first-occurrence walks: stamp per variable index.
   std::vector<std::uint32_t> seenStamp;
   std::uint32_t stamp = 0;
@@ -149,6 +175,7 @@ struct Workspace {
   std::uint32_t clauseCount() const { return static_cast<std::uint32_t>(clauseStart.size() - 1); }
   void produce();
   void link();
+  void buildNames();
   void moveTo(const Version* target);
   void undo(const Version& v);
   void redo(const Version& v);

@@ -1,8 +1,24 @@
 #include "Clauses/Text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace tolvane {
+
+void TextBuffer::grow(std::size_t n) {
+  const std::size_t capacity = std::max({capacity_ * 2, size_ + n, std::size_t{4096}});
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+void TextBuffer::keepLast(std::size_t n) {
+  if (size_ <= n) return;
+  std::memmove(data_.get(), data_.get() + size_ - n, n);
+  size_ = n;
+}
 
 void appendInteger(TextBuffer& out, std::int64_t n) {
   char digits[24];
@@ -36,35 +52,88 @@ void appendText(TextBuffer& out, const Clause& c) {
 
 void appendText(TextBuffer& out, const Clauses& s) {
   out.append("[\n\t");
-  const char* separator = "";
+  const LiteralNames names = s.literalNames();
+  bool first = true;
   s.forEachClause([&](const ClauseView& clause) {
-    out.append(separator);
-    separator = ",\n\t";
-    if (clause.empty()) {
-      out.append("false");
-    } else {
-      const char* between = "";
-      for (LiteralCode code : clause) {
-        out.append(between);
-        appendText(out, s.literalOf(code));
-        between = " v ";
-      }
+    // Room for the separator, and per literal " v " and the longest possible
+    // name, plus the slack that the fixed-size copies may overwrite.
+    constexpr std::size_t kLongestName = 23;  // "~p_-9223372036854775808"
+    char* const start = out.room(8 + clause.size() * (3 + kLongestName) + LiteralNames::kSlack);
+    char* p = start;
+    if (!first) {
+      std::memcpy(p, ",\n\t", 3);
+      p += 3;
     }
+    first = false;
+    if (clause.empty()) {
+      std::memcpy(p, "false", 5);
+      p += 5;
+    }
+    bool firstLiteral = true;
+    for (LiteralCode code : clause) {
+      if (!firstLiteral) {
+        std::memcpy(p, " v ", 3);
+        p += 3;
+      }
+      firstLiteral = false;
+      std::memcpy(p, names.text(code), LiteralNames::kSlack);
+      p += names.length(code);
+    }
+    out.advance(static_cast<std::size_t>(p - start));
     out.checkpoint();
   });
   out.append("\n]");
 }
 
+// The valuations printed in one run are the models along the search path:
+// each extends, or backs up from, the one printed before. So the text of the
+// last one is kept, with the end of each pair's text, and a new valuation
+// reuses the text of the pairs it shares with it. The kept head holds every
+// remembered node alive, so a node address cannot be reused meanwhile.
+class ValuationTexts {
+ public:
+  void append(TextBuffer& out, const Valuation& m) {
+    using Node = Valuation::Node;
+    std::vector<const Node*> fresh;  // pairs not yet in the kept text, newest first
+    const Node* n = m.head_.get();
+    while (n != nullptr && !(n->count <= nodes_.size() && nodes_[n->count - 1] == n)) {
+      fresh.push_back(n);
+      n = n->next.get();
+    }
+    const std::size_t shared = n == nullptr ? 0 : n->count;
+    nodes_.resize(shared);
+    ends_.resize(shared);
+    text_.resize(shared == 0 ? 0 : ends_.back());
+    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
+      if (!text_.empty()) text_ += ", ";
+      appendPair(text_, (*it)->pair);
+      nodes_.push_back(*it);
+      ends_.push_back(text_.size());
+    }
+    head_ = m.head_;
+    out.append("{ ");
+    out.append(text_);
+    out.append(" }");
+  }
+
+ private:
+  static void appendPair(std::string& text, const Assignment& pair) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, pair.variable.number).ptr;
+    text += "p_";
+    text.append(digits, end);
+    text += pair.value ? " -> True" : " -> False";
+  }
+
+  std::shared_ptr<const Valuation::Node> head_;
+  std::vector<const Valuation::Node*> nodes_;  // oldest first
+  std::vector<std::size_t> ends_;
+  std::string text_;
+};
+
 void appendText(TextBuffer& out, const Valuation& m) {
-  out.append("{ ");
-  const char* separator = "";
-  m.forEachOldestFirst([&](const Assignment& pair) {
-    out.append(separator);
-    separator = ", ";
-    appendText(out, pair.variable);
-    out.append(pair.value ? " -> True" : " -> False");
-  });
-  out.append(" }");
+  static ValuationTexts texts;
+  texts.append(out, m);
 }
 
 namespace {

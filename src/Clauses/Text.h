@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,25 +15,56 @@ namespace tolvane {
 
 /// A text under construction. A subclass may take long texts over in pieces
 /// (at checkpoints) so that memory stays bounded however long the text is;
-/// the base class keeps everything.
+/// the base class keeps everything. Appending writes straight into one
+/// growing block of memory: output is this program's hottest path.
 class TextBuffer {
  public:
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
   virtual ~TextBuffer() = default;
-  void append(std::string_view s) { text_.append(s); }
-  void append(char c) { text_.push_back(c); }
+
+  void append(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    size_ += s.size();
+  }
+  void append(char c) {
+    *room(1) = c;
+    ++size_;
+  }
+  /// Writable space for at least n more bytes at the end of the text; write
+  /// into it, then `advance` by the number of bytes written.
+  char* room(std::size_t n) {
+    if (capacity_ - size_ < n) grow(n);
+    return data_.get() + size_;
+  }
+  void advance(std::size_t n) { size_ += n; }
+
   /// Hands the text built so far over once it has grown past a few hundred KiB.
   void checkpoint() {
-    if (text_.size() >= kHandOverSize) handOver();
+    if (size_ >= kHandOverSize) handOver();
   }
+  /// The text built so far (and not yet handed over).
+  std::string_view pending() const { return {data_.get(), size_}; }
   /// The text built so far, moved out.
-  std::string take() { return std::move(text_); }
-  /// The text built so far, for appending in place.
-  std::string& text() { return text_; }
+  std::string take() {
+    std::string out(pending());
+    size_ = 0;
+    return out;
+  }
 
  protected:
   static constexpr std::size_t kHandOverSize = 256 * 1024;
   virtual void handOver() {}
-  std::string text_;
+  void clear() { size_ = 0; }
+  /// Drops all but the last n bytes.
+  void keepLast(std::size_t n);
+
+ private:
+  void grow(std::size_t n);
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 /// Appends n in decimal: "-" for negative numbers, no leading zeros.

@@ -46,6 +46,8 @@ class Clause {
 };
 inline Clause Disjunction(std::vector<Literal> literals) { return Clause(std::move(literals)); }
 
+class ValuationTexts;
+
 /// One (variable, truth value) pair of a valuation.
 struct Assignment {
   Variable variable;
@@ -79,6 +81,7 @@ class Valuation {
   };
   explicit Valuation(std::shared_ptr<const Node> head) : head_(std::move(head)) {}
   friend Valuation addPair(Assignment pair, const Valuation& m);
+  friend class ValuationTexts;
   std::shared_ptr<const Node> head_;
 };
 inline const Valuation emptyValuation{};

@@ -49,6 +49,35 @@ ScoreTextCache& scoreTexts() {
 
 }  // namespace
 
+void appendRanking(TextBuffer& out, const LiteralNames& names, const CodedRanking& ranking) {
+  constexpr std::size_t kLongestPair = 1 + 23 + 1 + 18 + 2;  // "(" name "," score "),"
+  out.append('[');
+  std::string_view score;
+  float last = 0.0F;
+  bool haveLast = false;
+  for (std::size_t i = 0; i < ranking.size(); ++i) {
+    const RankedCode& pair = ranking[i];
+    if (!haveLast || std::bit_cast<std::uint32_t>(pair.score) != std::bit_cast<std::uint32_t>(last)) {
+      score = scoreTexts().text(pair.score);  // rankings come in runs of equal scores
+      last = pair.score;
+      haveLast = true;
+    }
+    char* const start = out.room(kLongestPair + LiteralNames::kSlack);
+    char* p = start;
+    *p++ = '(';
+    std::memcpy(p, names.text(pair.code), LiteralNames::kSlack);
+    p += names.length(pair.code);
+    *p++ = ',';
+    std::memcpy(p, score.data(), score.size());
+    p += score.size();
+    *p++ = ')';
+    if (i + 1 < ranking.size()) *p++ = ',';
+    out.advance(static_cast<std::size_t>(p - start));
+    if ((i & 1023) == 1023) out.checkpoint();
+  }
+  out.append(']');
+}
+
 void appendRanking(TextBuffer& out, const Ranking& ranking) {
   out.append('[');
   const char* separator = "";
@@ -82,17 +111,19 @@ void prettyPrint1(TextBuffer& out, const SolverState& state) {
   } else if (containsEmpty(state.clauses)) {
     out.append("Conflict found\n");
   } else {
+    const Rankings& rankings = state.rankings();
+    const LiteralNames names = state.clauses.literalNames();
     out.append("Ranking MOM's like:\n");
-    appendRanking(out, state.rankMOMs());
+    appendRanking(out, names, rankings.moms);
     out.append("\nRanking DLIS like:\n");
-    appendRanking(out, state.rankDLIS());
+    appendRanking(out, names, rankings.dlis);
     const float a = alpha;
     out.append("\nMixed (");
-    appendTwoDecimal(out.text(), a);
+    out.append(twoDecimalText(a));
     out.append("*MOMS +");
-    appendTwoDecimal(out.text(), 1.0F - a);
+    out.append(twoDecimalText(1.0F - a));
     out.append("*DLIS) ranking :\n");
-    appendRanking(out, state.rankMixed());
+    appendRanking(out, names, rankings.mixed);
     out.append('\n');
   }
 }

@@ -29,5 +29,7 @@ std::string prettyPrint1(const SolverState& state);
 
 /// Appends a ranking list, "[(p_1,0.5),(~p_2,0.25)]".
 void appendRanking(TextBuffer& out, const Ranking& ranking);
+/// The same for a ranking of the family of `names`.
+void appendRanking(TextBuffer& out, const LiteralNames& names, const CodedRanking& ranking);
 
 }  // namespace tolvane

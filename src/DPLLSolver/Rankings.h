@@ -31,9 +31,12 @@ float rankMixedLike(const Clauses& s, Literal l);
 /// The score of `l` under `f`.
 float score(Scoring f, const Clauses& s, Literal l);
 
-/// The ranking of all candidates of `s` under `f`, best first.
+/// The ranking of all candidates of `s` under `f`, best first: each
+/// candidate scored on its own (a pass over `s` per candidate).
 Ranking rankAll(Scoring f, const Clauses& s);
-/// The three rankings of `s`, from one pass over its clauses.
+/// The three rankings of `s` from one pass over its clauses, the same
+/// rankings as rankAll's (time linear in the size of `s`, apart from sorting
+/// its distinct scores).
 Rankings rankAllThree(const Clauses& s);
 /// The literal heading the mixed ranking; `s` must hold a variable.
 Literal choseLiteral(const Clauses& s);

@@ -61,7 +61,7 @@ Step dpll1(SolverState& state, std::vector<PendingDecision>& pending) {
     state = newState(state, SolverMode::Propagating, *unit, true);
     return Step::Child;
   }
-  const Literal l = state.rankMixed().front().literal;
+  const Literal l = state.clauses.literalOf(state.rankings().mixed.front().code);
   pending.push_back({state.clauses, state.model, state.decisionLevel, l});
   state = newState(state, SolverMode::Deciding, l, false);
   return Step::Child;

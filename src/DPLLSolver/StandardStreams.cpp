@@ -19,12 +19,13 @@ namespace {
 }  // namespace
 
 void StandardOutput::commit() {
-  if (text_.empty()) return;
+  const std::string_view text = pending();
+  if (text.empty()) return;
   errno = 0;
-  const std::size_t size = text_.size();
-  const std::size_t written = std::fwrite(text_.data(), 1, size, stdout);
+  const std::size_t size = text.size();
+  const std::size_t written = std::fwrite(text.data(), 1, size, stdout);
   const int error = errno;
-  text_.clear();
+  clear();
   if (written != size || std::ferror(stdout)) failOutput(error);
 }
 

@@ -19,8 +19,6 @@ class Output : public TextBuffer {
  public:
   /// Hands the collected text over. Throws FatalError when writing fails.
   virtual void commit() {}
-  /// The text collected and not yet handed over.
-  std::string_view pending() const { return text_; }
 
  protected:
   void handOver() override { commit(); }

@@ -9,4 +9,11 @@ const Rankings& SolverState::rankings() const {
   return *rankings_;
 }
 
+Ranking SolverState::decoded(const CodedRanking& coded) const {
+  Ranking out;
+  out.reserve(coded.size());
+  for (const RankedCode& x : coded) out.push_back({clauses.literalOf(x.code), x.score});
+  return out;
+}
+
 }  // namespace tolvane

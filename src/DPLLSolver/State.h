@@ -21,11 +21,18 @@ struct ScoredLiteral {
 /// Candidate literals with their scores, best first.
 using Ranking = std::vector<ScoredLiteral>;
 
-/// The three rankings of one clause set.
+/// One pair of a ranking, the literal in the dense form of its family.
+struct RankedCode {
+  LiteralCode code;
+  float score;
+};
+using CodedRanking = std::vector<RankedCode>;
+
+/// The three rankings of one clause set, in the dense form of its family.
 struct Rankings {
-  Ranking moms;
-  Ranking dlis;
-  Ranking mixed;
+  CodedRanking moms;
+  CodedRanking dlis;
+  CodedRanking mixed;
 };
 
 /// A node of the search. The rankings depend on `clauses` only (and on
@@ -45,14 +52,14 @@ class SolverState {
   std::int64_t decisionLevel;
   Valuation model;
 
-  const Ranking& rankMOMs() const { return rankings().moms; }
-  const Ranking& rankDLIS() const { return rankings().dlis; }
-  const Ranking& rankMixed() const { return rankings().mixed; }
-  /// Drops the computed rankings (they are recomputed if read again).
-  void releaseRankings() const { rankings_.reset(); }
+  Ranking rankMOMs() const { return decoded(rankings().moms); }
+  Ranking rankDLIS() const { return decoded(rankings().dlis); }
+  Ranking rankMixed() const { return decoded(rankings().mixed); }
+  /// The three rankings, computed on the first call.
+  const Rankings& rankings() const;
 
  private:
-  const Rankings& rankings() const;
+  Ranking decoded(const CodedRanking& coded) const;
   mutable std::shared_ptr<const Rankings> rankings_;
 };
 
