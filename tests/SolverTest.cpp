@@ -327,7 +327,7 @@ TEST(Search, DeepPathsNeedNoDeepStack) {
     std::string wide;
     std::string chain = "1 0\n";
     for (int i = 1; i <= n; ++i) wide += std::to_string(i) + " ";
-    for (int i = 1; i < n; ++i) chain += "-" + std::to_string(i) + " " + std::to_string(i + 1) + " 0\n";
+    for (int i = 1; i < n; ++i) chain.append("-").append(std::to_string(i)).append(" ").append(std::to_string(i + 1)).append(" 0\n");
     Output out;
     ScriptedInput in("");
     const SearchResult w = dpll(parseTextDIMACS(wide + "0\n", "wide.cnf"), out, in);

@@ -415,8 +415,8 @@ std::string scoreText(float x) {
 
 std::string twoDecimalTextReference(float x) {
   if (std::isnan(x)) return "NaN";
-  const std::string sign = std::signbit(x) ? "-" : "";
-  if (std::isinf(x)) return sign + "Infinity";
+  const char* sign = std::signbit(x) ? "-" : "";
+  if (std::isinf(x)) return std::string(sign).append("Infinity");
   const ShortestDigits d = shortestDigitsReference(x);
   std::uint64_t numerator = 0;
   for (int i = 0; i < d.count; ++i) numerator = numerator * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
@@ -436,9 +436,15 @@ std::string twoDecimalTextReference(float x) {
     if (twiceRest > divisor || (twiceRest == divisor && quotient % 2 == 1)) ++quotient;
     hundredths = std::to_string(quotient);
   }
-  if (hundredths.size() < 3) hundredths.insert(0, 3 - hundredths.size(), '0');
-  hundredths.insert(hundredths.size() - 2, ".");
-  return sign + hundredths;
+  // At least one integer digit: pad the hundredths with zeros in front.
+  const std::size_t pad = hundredths.size() < 3 ? 3 - hundredths.size() : 0;
+  const std::size_t total = pad + hundredths.size();
+  std::string out(sign);
+  for (std::size_t i = 0; i < total; ++i) {
+    if (i == total - 2) out.push_back('.');
+    out.push_back(i < pad ? '0' : hundredths[i - pad]);
+  }
+  return out;
 }
 
 }  // namespace tolvane

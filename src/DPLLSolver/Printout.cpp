@@ -1,5 +1,6 @@
 #include "DPLLSolver/Printout.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -17,6 +18,8 @@ namespace {
 // cache keyed by bit pattern.
 class ScoreTextCache {
  public:
+  /// Room of each text: copying kTextRoom bytes from a text stays in bounds.
+  static constexpr std::size_t kTextRoom = 24;
   std::string_view text(float score) {
     const auto bits = std::bit_cast<std::uint32_t>(score);
     Entry& e = entries_[(bits * 0x9E3779B1U) >> (32 - kBits)];
@@ -37,7 +40,7 @@ class ScoreTextCache {
     std::uint32_t bits = 0;
     bool valid = false;
     std::uint8_t length = 0;
-    char text[18] = {};
+    char text[kTextRoom] = {};
   };
   std::array<Entry, 1U << kBits> entries_{};
 };
@@ -50,30 +53,38 @@ ScoreTextCache& scoreTexts() {
 }  // namespace
 
 void appendRanking(TextBuffer& out, const LiteralNames& names, const CodedRanking& ranking) {
-  constexpr std::size_t kLongestPair = 1 + 23 + 1 + 18 + 2;  // "(" name "," score "),"
+  constexpr std::size_t kLongestPair = 1 + 23 + 1 + ScoreTextCache::kTextRoom + 2;  // "(" name "," score "),"
+  constexpr std::size_t kChunk = 1024;  // pairs written between checkpoints
+  const LiteralNames localNames = names;  // locals: writes through char* would force reloads
+  ScoreTextCache& cache = scoreTexts();
   out.append('[');
   std::string_view score;
-  float last = 0.0F;
+  std::uint32_t lastBits = 0;
   bool haveLast = false;
-  for (std::size_t i = 0; i < ranking.size(); ++i) {
-    const RankedCode& pair = ranking[i];
-    if (!haveLast || std::bit_cast<std::uint32_t>(pair.score) != std::bit_cast<std::uint32_t>(last)) {
-      score = scoreTexts().text(pair.score);  // rankings come in runs of equal scores
-      last = pair.score;
-      haveLast = true;
-    }
-    char* const start = out.room(kLongestPair + LiteralNames::kSlack);
+  for (std::size_t first = 0; first < ranking.size(); first += kChunk) {
+    const std::size_t last = std::min(ranking.size(), first + kChunk);
+    char* const start = out.room((last - first) * kLongestPair + LiteralNames::kSlack);
     char* p = start;
-    *p++ = '(';
-    std::memcpy(p, names.text(pair.code), LiteralNames::kSlack);
-    p += names.length(pair.code);
-    *p++ = ',';
-    std::memcpy(p, score.data(), score.size());
-    p += score.size();
-    *p++ = ')';
-    if (i + 1 < ranking.size()) *p++ = ',';
+    for (std::size_t i = first; i < last; ++i) {
+      const RankedCode pair = ranking[i];
+      const auto bits = std::bit_cast<std::uint32_t>(pair.score);
+      if (!haveLast || bits != lastBits) {  // rankings come in runs of equal scores
+        score = cache.text(pair.score);
+        lastBits = bits;
+        haveLast = true;
+      }
+      *p++ = '(';
+      std::memcpy(p, localNames.text(pair.code), LiteralNames::kSlack);
+      p += localNames.length(pair.code);
+      *p++ = ',';
+      std::memcpy(p, score.data(), ScoreTextCache::kTextRoom);
+      p += score.size();
+      *p++ = ')';
+      *p++ = ',';
+    }
+    if (last == ranking.size()) --p;  // no comma after the last pair
     out.advance(static_cast<std::size_t>(p - start));
-    if ((i & 1023) == 1023) out.checkpoint();
+    out.checkpoint();
   }
   out.append(']');
 }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <functional>
 
 #include "DPLLSolver/Settings.h"
 
@@ -33,9 +34,9 @@ struct Scratch {
   std::vector<std::int64_t> lengths;      // sum of len over the clauses holding the literal
   std::vector<std::uint64_t> lastClause;  // counts a clause once per literal
   std::uint64_t clauseSerial = 0;
-  // Grouping of equal scores: an open-addressing table from score bits to group.
-  std::vector<std::uint32_t> slotBits, slotGroup, slotStamp;
-  std::uint32_t stamp = 0;
+  // Grouping of equal scores: an open-addressing table from score bits to
+  // group, sized to the number of distinct scores so that it stays in cache.
+  std::vector<std::uint64_t> slots;  // bits << 32 | group, kEmptySlot when free
   std::vector<std::uint32_t> groupOf;
 };
 
@@ -85,16 +86,24 @@ void clearSums(const Sums& sums) {
     }
 }
 
-float scoreFrom(Scoring f, const Sums& sums, LiteralCode code, float a) {
-  const Scratch& sc = scratch();
-  const float moms = sc.terms[code] / sums.termTotal;
-  const float dlis = toScore(sc.lengths[oppositeCode(code)]) / toScore(sums.lengthTotal);
-  switch (f) {
-    case Scoring::MOMsLike: return moms;
-    case Scoring::DLISLike: return dlis;
-    case Scoring::MixedLike: return mixed(a, moms, dlis);
+// The bit pattern of a NaN, which no score has: marks a free slot.
+constexpr std::uint64_t kEmptySlot = ~std::uint64_t{0};
+constexpr std::uint32_t kNoGroup = ~std::uint32_t{0};
+// Up to this many candidates, sorting beats grouping.
+constexpr std::size_t kFewCandidates = 512;
+
+std::size_t slotOf(std::uint32_t bits, std::size_t mask) { return (bits * 0x9E3779B1U >> 7) & mask; }
+
+void growSlots(std::vector<std::uint64_t>& slots) {
+  std::vector<std::uint64_t> old(slots.size() * 2, kEmptySlot);
+  old.swap(slots);
+  const std::size_t mask = slots.size() - 1;
+  for (std::uint64_t entry : old) {
+    if (entry == kEmptySlot) continue;
+    std::size_t slot = slotOf(static_cast<std::uint32_t>(entry >> 32), mask);
+    while (slots[slot] != kEmptySlot) slot = (slot + 1) & mask;
+    slots[slot] = entry;
   }
-  return 0.0F;
 }
 
 // Candidates in position order -> ranking: higher score first, and for equal
@@ -102,64 +111,77 @@ float scoreFrom(Scoring f, const Sums& sums, LiteralCode code, float a) {
 // a reversal gives). Scores take few distinct values, so candidates are
 // grouped by score, the groups sorted, and each group filled from the last
 // position down: linear apart from sorting the distinct scores.
-CodedRanking rankCandidates(const CodedRanking& candidates) {
-  Scratch& sc = scratch();
-  const std::size_t n = candidates.size();
-  std::size_t slots = 16;
-  while (slots < 2 * n) slots *= 2;
-  if (sc.slotBits.size() < slots) {
-    sc.slotBits.assign(slots, 0);
-    sc.slotGroup.assign(slots, 0);
-    sc.slotStamp.assign(slots, 0);
-    sc.stamp = 0;
-  }
-  if (++sc.stamp == 0) {
-    std::fill(sc.slotStamp.begin(), sc.slotStamp.end(), 0);
-    sc.stamp = 1;
-  }
-  struct Group {
-    float score;
-    std::uint32_t next;  // next free place in the result
-  };
-  std::vector<Group> groups;
-  sc.groupOf.resize(n);
-  std::vector<std::uint32_t> counts;
-  const std::size_t mask = slots - 1;
-  for (std::size_t i = 0; i < n; ++i) {
-    const float score = candidates[i].score == 0.0F ? 0.0F : candidates[i].score;  // -0 equals 0
-    assert(score == score);
-    const auto bits = std::bit_cast<std::uint32_t>(score);
-    std::size_t slot = (bits * 0x9E3779B1U) & mask;
-    while (sc.slotStamp[slot] == sc.stamp && sc.slotBits[slot] != bits) slot = (slot + 1) & mask;
-    if (sc.slotStamp[slot] != sc.stamp) {
-      sc.slotStamp[slot] = sc.stamp;
-      sc.slotBits[slot] = bits;
-      sc.slotGroup[slot] = static_cast<std::uint32_t>(groups.size());
-      groups.push_back({score, 0});
-      counts.push_back(0);
-    }
-    sc.groupOf[i] = sc.slotGroup[slot];
-    ++counts[sc.groupOf[i]];
-  }
-  std::vector<std::uint32_t> order(groups.size());
-  for (std::uint32_t g = 0; g < order.size(); ++g) order[g] = g;
-  std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return groups[x].score > groups[y].score; });
-  std::uint32_t place = 0;
-  for (std::uint32_t g : order) {
-    groups[g].next = place;
-    place += counts[g];
-  }
-  CodedRanking ranked(n);
-  for (std::size_t i = n; i-- > 0;) ranked[groups[sc.groupOf[i]].next++] = candidates[i];
+// A key that orders scores as numbers (equal numbers, -0 and 0, equal keys).
+std::uint32_t orderKey(float score) {
+  auto bits = std::bit_cast<std::uint32_t>(score);
+  if ((bits << 1) == 0) bits = 0;
+  return (bits >> 31) != 0 ? ~bits : bits | 0x80000000U;
+}
+
+// Few candidates: sort (score, position) keys directly, best first.
+CodedRanking rankFewCandidates(const CodedRanking& candidates) {
+  std::vector<std::uint64_t> keys(candidates.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    keys[i] = std::uint64_t{orderKey(candidates[i].score)} << 32 | i;
+  std::sort(keys.begin(), keys.end(), std::greater<>());
+  CodedRanking ranked(candidates.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) ranked[i] = candidates[static_cast<std::uint32_t>(keys[i])];
   return ranked;
 }
 
-CodedRanking rankFrom(Scoring f, const Sums& sums, float a) {
-  CodedRanking candidates;
-  candidates.reserve(2 * sums.candidates.size());
-  for (std::uint32_t v : sums.candidates)
-    for (LiteralCode code : {2 * v, 2 * v + 1}) candidates.push_back({code, scoreFrom(f, sums, code, a)});
-  return rankCandidates(candidates);
+CodedRanking rankCandidates(const CodedRanking& candidates) {
+  Scratch& sc = scratch();
+  const std::size_t n = candidates.size();
+  if (n <= kFewCandidates) return rankFewCandidates(candidates);
+  sc.slots.assign(64, kEmptySlot);
+  sc.groupOf.resize(n);
+  std::vector<float> scores;         // per group
+  std::vector<std::uint32_t> next;   // per group: count, then next free place
+  // The last two groups met: candidates alternate between the scores of a
+  // variable's two literals, so most lookups end here.
+  std::uint32_t recentBits[2] = {0, 0};
+  std::uint32_t recentGroup[2] = {kNoGroup, kNoGroup};
+  for (std::size_t i = 0; i < n; ++i) {
+    assert(candidates[i].score == candidates[i].score);
+    auto bits = std::bit_cast<std::uint32_t>(candidates[i].score);
+    if ((bits << 1) == 0) bits = 0;  // -0 equals 0
+    const float score = std::bit_cast<float>(bits);
+    const std::size_t parity = i & 1;
+    if (recentGroup[parity] != kNoGroup && recentBits[parity] == bits) {
+      sc.groupOf[i] = recentGroup[parity];
+      ++next[recentGroup[parity]];
+      continue;
+    }
+    std::size_t mask = sc.slots.size() - 1;
+    std::size_t slot = slotOf(bits, mask);
+    while (sc.slots[slot] != kEmptySlot && static_cast<std::uint32_t>(sc.slots[slot] >> 32) != bits)
+      slot = (slot + 1) & mask;
+    if (sc.slots[slot] == kEmptySlot) {
+      const auto group = static_cast<std::uint32_t>(scores.size());
+      sc.slots[slot] = std::uint64_t{bits} << 32 | group;
+      scores.push_back(score);
+      next.push_back(0);
+      if (2 * scores.size() > sc.slots.size()) growSlots(sc.slots);
+      sc.groupOf[i] = group;
+    } else {
+      sc.groupOf[i] = static_cast<std::uint32_t>(sc.slots[slot]);
+    }
+    recentBits[parity] = bits;
+    recentGroup[parity] = sc.groupOf[i];
+    ++next[sc.groupOf[i]];
+  }
+  std::vector<std::uint32_t> order(scores.size());
+  for (std::uint32_t g = 0; g < order.size(); ++g) order[g] = g;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return scores[x] > scores[y]; });
+  std::uint32_t place = 0;
+  for (std::uint32_t g : order) {
+    const std::uint32_t count = next[g];
+    next[g] = place;
+    place += count;
+  }
+  CodedRanking ranked(n);
+  for (std::size_t i = n; i-- > 0;) ranked[next[sc.groupOf[i]]++] = candidates[i];
+  return ranked;
 }
 
 }  // namespace
@@ -214,10 +236,23 @@ Ranking rankAll(Scoring f, const Clauses& s) {
 
 Rankings rankAllThree(const Clauses& s) {
   const Sums sums = collectSums(s);
+  const Scratch& sc = scratch();
   const float a = alpha;
-  Rankings r{rankFrom(Scoring::MOMsLike, sums, a), rankFrom(Scoring::DLISLike, sums, a),
-             rankFrom(Scoring::MixedLike, sums, a)};
+  Rankings r;
+  for (CodedRanking* ranking : {&r.moms, &r.dlis, &r.mixed}) ranking->reserve(2 * sums.candidates.size());
+  for (std::uint32_t v : sums.candidates) {
+    for (LiteralCode code : {2 * v, 2 * v + 1}) {
+      const float moms = sc.terms[code] / sums.termTotal;
+      const float dlis = toScore(sc.lengths[oppositeCode(code)]) / toScore(sums.lengthTotal);
+      r.moms.push_back({code, moms});
+      r.dlis.push_back({code, dlis});
+      r.mixed.push_back({code, mixed(a, moms, dlis)});
+    }
+  }
   clearSums(sums);
+  r.moms = rankCandidates(r.moms);
+  r.dlis = rankCandidates(r.dlis);
+  r.mixed = rankCandidates(r.mixed);
   return r;
 }
 
