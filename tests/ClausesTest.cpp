@@ -4,16 +4,16 @@
 #include <stdexcept>
 
 #include "Clauses/Clauses.h"
+#include "support/Formulas.h"
 #include "support/SmallStack.h"
 
 namespace tolvane {
 namespace {
 
-// Pn / Nn in the tables: P(n) and N(n).
-Literal P(std::int64_t n) { return Positive(Var(n)); }
-Literal N(std::int64_t n) { return Negative(Var(n)); }
-Clause C(std::initializer_list<Literal> ls) { return Disjunction(ls); }
-Clauses S(std::initializer_list<Clause> cs) { return SetOf(cs); }
+using testing::C;
+using testing::N;
+using testing::P;
+using testing::S;
 
 TEST(Equality, OrderAndRepetitionCount) {
   EXPECT_EQ(Var(7), Var(7));

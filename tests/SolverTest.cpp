@@ -8,15 +8,16 @@
 #include "DPLLSolver/Rankings.h"
 #include "DPLLSolver/Search.h"
 #include "DPLLSolver/Settings.h"
+#include "support/Formulas.h"
 #include "support/SmallStack.h"
 
 namespace tolvane {
 namespace {
 
-Literal P(std::int64_t n) { return Positive(Var(n)); }
-Literal N(std::int64_t n) { return Negative(Var(n)); }
-Clause C(std::initializer_list<Literal> ls) { return Disjunction(ls); }
-Clauses S(std::initializer_list<Clause> cs) { return SetOf(cs); }
+using testing::C;
+using testing::N;
+using testing::P;
+using testing::S;
 
 // Restores the process-wide settings after a test changes them.
 class SettingsGuard {

@@ -48,6 +48,13 @@ void StandardInput::readOne() {
   throw FatalError("standard input: end of input at an interactive pause");
 }
 
+void printLine(std::string_view text) {
+  StandardOutput& out = standardOutput();
+  out.append(text);
+  out.append('\n');
+  out.commit();
+}
+
 StandardInput& standardInput() {
   static StandardInput input;
   return input;

@@ -38,6 +38,11 @@ class StandardOutput final : public Output {
 /// The program's one standard output.
 StandardOutput& standardOutput();
 
+/// Writes `text` and a line feed to standard output and hands them over at
+/// once, so that a message is on its way ahead of anything that may end the
+/// run later.
+void printLine(std::string_view text);
+
 /// The source of the characters read at interactive pauses.
 class PauseInput {
  public:

@@ -17,15 +17,6 @@ constexpr std::string_view kUsageText =
     "\tfile should be in DIMACS format\n"
     "\tif no file is given, then DPLL is run on a random set of clauses";
 
-// Each message is handed over as soon as it is complete, so that it is on
-// its way ahead of anything that may end the run later.
-void printLine(std::string_view line) {
-  StandardOutput& out = standardOutput();
-  out.append(line);
-  out.append('\n');
-  out.commit();
-}
-
 }  // namespace
 
 Arguments parseArguments(const std::vector<std::string>& args) {

@@ -15,13 +15,6 @@ namespace {
 constexpr std::string_view kRandomRunMessage = "\nRunning DPLL on a random set of clauses\n";
 constexpr std::string_view kFileRunMessage = "\nRunning DPLL on a DIMACS file containing a set of clauses\n";
 
-void printRunMessage(std::string_view message) {
-  StandardOutput& out = standardOutput();
-  out.append(message);
-  out.append('\n');
-  out.commit();
-}
-
 }  // namespace
 
 int runProgram(const std::vector<std::string>& args) {
@@ -39,12 +32,12 @@ int runProgram(const std::vector<std::string>& args) {
 void runOnFile(const std::string& fileName) {
   // Opening comes first so that a missing file fails before the message.
   const Clauses clauses = parseFileDIMACS(fileName);
-  printRunMessage(kFileRunMessage);
+  printLine(kFileRunMessage);
   dpll(clauses);
 }
 
 void runOnRandomClauses() {
-  printRunMessage(kRandomRunMessage);
+  printLine(kRandomRunMessage);
   dpll(drawRandomClauses());
 }
 
