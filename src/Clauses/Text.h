@@ -25,6 +25,7 @@ class TextBuffer {
   virtual ~TextBuffer() = default;
 
   void append(std::string_view s) {
+    if (s.empty()) return;  // memcpy from or to a null pointer is undefined even for 0 bytes
     std::memcpy(room(s.size()), s.data(), s.size());
     size_ += s.size();
   }
@@ -45,7 +46,7 @@ class TextBuffer {
     if (size_ >= kHandOverSize) handOver();
   }
   /// The text built so far (and not yet handed over).
-  std::string_view pending() const { return {data_.get(), size_}; }
+  std::string_view pending() const { return data_ ? std::string_view(data_.get(), size_) : std::string_view(); }
   /// The text built so far, moved out.
   std::string take() {
     std::string out(pending());
