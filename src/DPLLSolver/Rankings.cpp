@@ -60,7 +60,9 @@ Sums collectSums(const Clauses& s) {
     sc.lengths.resize(codes, 0);
     sc.lastClause.resize(codes, 0);
   }
-  Sums sums{varIndices(s), 0.0F, 0};
+  Sums sums{{}, 0.0F, 0};
+  // The candidates' variables in order of first occurrence come from the
+  // same walk: a variable is new when neither of its literals has a sum yet.
   s.forEachClause([&](const ClauseView& clause) {
     const std::int64_t n = clause.size();
     const float t = 1.0F / toScore(n);
@@ -69,6 +71,7 @@ Sums collectSums(const Clauses& s) {
     const std::uint64_t serial = ++sc.clauseSerial;
     for (LiteralCode code : clause) {
       if (sc.lastClause[code] == serial) continue;
+      if (sc.lengths[code] == 0 && sc.lengths[oppositeCode(code)] == 0) sums.candidates.push_back(variableIndexOf(code));
       sc.lastClause[code] = serial;
       sc.terms[code] += t;
       sc.lengths[code] += n;

@@ -1,0 +1,447 @@
+// Faults met by the built program, observed from outside the process: for
+// each, the exact start of the one error line, the exit status, and that
+// every block completed before the fault is on standard output in full.
+// Missing files, directories and the simple standard stream faults are in
+// MainTest; these are the harder inputs and the faults in the middle of a run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kTimeout = std::chrono::seconds(60);
+constexpr std::size_t kChainLength = 120;
+constexpr std::size_t kMillion = 1000000;
+constexpr std::size_t kExponentDigits = 100000;
+
+const std::string kFileRun = "\nRunning DPLL on a DIMACS file containing a set of clauses\n\n";
+const std::string kInteractive = "Running in interactive mode\n";
+const std::string kAlphaRange = "Value for alpha should be in the onterval [0,1]\n";
+
+enum class Sink {
+  Pipe,
+  DevFull,
+  Closed,       // the child starts without descriptor 1
+  ClosedEarly,  // the reader takes `readLimit` bytes, then closes its end
+};
+
+struct Launch {
+  std::vector<std::string> args = {};
+  std::optional<std::string> input = std::nullopt;  // nullopt: stdin is `inputPath`
+  std::string inputPath = "/dev/null";
+  bool utf8 = false;  // LC_ALL=C.UTF-8 instead of no locale at all
+  Sink sink = Sink::Pipe;
+  std::size_t readLimit = 0;
+  bool ignoreSigpipe = false;  // started with SIGPIPE ignored, as some shells do
+};
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;  // -1 when the child did not exit by itself
+  int signal = 0;
+};
+
+void closeFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+int openFile(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
+  return fd;
+}
+
+void makePipe(int& read, int& write) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
+  read = fds[0];
+  write = fds[1];
+}
+
+// A digit string that no shortcut reads right by accident: not all zeros,
+// no repeating period a parser could exploit.
+std::string scrambledDigits(std::size_t count, unsigned radix) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string digits;
+  digits.reserve(count);
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+  for (std::size_t i = 0; i < count; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    digits.push_back(kDigits[(state >> 33) % radix]);
+  }
+  digits[0] = '7';
+  return digits;
+}
+
+// The value of `digits` modulo 2^64: unsigned arithmetic wraps exactly so.
+std::uint64_t wrappedValue(std::string_view digits, unsigned radix) {
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    const unsigned d = c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(c - 'a' + 10);
+    value = value * radix + d;
+  }
+  return value;
+}
+
+std::string chainFile() {
+  std::string text = "1 0\n";
+  for (std::size_t i = 1; i < kChainLength; ++i) {
+    text += "-" + std::to_string(i) + " " + std::to_string(i + 1) + " 0\n";
+  }
+  return text;
+}
+
+// Every file the cases read, by name. "fixed-*" files are the faulty ones
+// with the fault repaired: the faulty run may show no more than they do.
+std::map<std::string, std::string> files() {
+  const std::string decimal = scrambledDigits(kMillion, 10);
+  const std::string hex = scrambledDigits(kMillion, 16);
+  const auto asLiteral = [](std::uint64_t v) { return std::to_string(static_cast<std::int64_t>(v)); };
+  return {
+      {"one.cnf", "1 0\n"},
+      {"chain.cnf", chainFile()},
+      {"bad-utf8.cnf", "1 -2 0\nc caf\xE9\n2 0\n"},
+      {"fixed-utf8.cnf", "1 -2 0\nc cafe\n2 0\n"},
+      {"utf8.cnf", "c caf\xC3\xA9\n1 0\n"},
+      {"fixed-ascii.cnf", "c cafe\n1 0\n"},
+      {"nul.cnf", "1 -2 0\n2 3\x00" "4 0\n"},
+      {"fixed-nul.cnf", "1 -2 0\n2 34 0\n"},
+      {"percent.cnf", "1 -2 0\n2 0\n%\n"},
+      {"percent-at-end.cnf", "1 -2 0\n2 0\n%"},
+      {"fixed-percent.cnf", "1 -2 0\n2 0\n3 0\n"},
+      {"long-decimal.cnf", "1 " + decimal + " 0\n"},
+      {"fixed-long-decimal.cnf", "1 " + asLiteral(wrappedValue(decimal, 10)) + " 0\n"},
+      {"long-hex.cnf", "1 -(0x" + hex + ") 0\n"},
+      {"fixed-long-hex.cnf", "1 -" + asLiteral(wrappedValue(hex, 16)) + " 0\n"},
+  };
+}
+
+class FaultMatrixTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string pattern = (fs::temp_directory_path() / "tolvane-faults-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    scratch_ = pattern;
+    for (const auto& [name, text] : files()) std::ofstream(scratch_ / name, std::ios::binary) << text;
+    fs::create_directory(scratch_ / "adir");
+  }
+
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    fs::permissions(scratch_ / "locked.cnf", fs::perms::owner_all, ignored);
+    fs::remove_all(scratch_, ignored);
+  }
+
+  static pid_t start(const Launch& launch, int in, int out, int err) {
+    std::vector<std::string> args{TOLVANE_BINARY};
+    args.insert(args.end(), launch.args.begin(), launch.args.end());
+    std::vector<std::string> env;
+    if (launch.utf8) env.emplace_back("LC_ALL=C.UTF-8");
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string dir = scratch_.string();
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+      if (dup2(in, 0) < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+      if (out >= 0 ? dup2(out, 1) < 0 : close(1) != 0) _exit(126);
+      struct sigaction action {};
+      action.sa_handler = launch.ignoreSigpipe ? SIG_IGN : SIG_DFL;
+      sigaction(SIGPIPE, &action, nullptr);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  // Feeds the input and collects both outputs until they end; stops reading
+  // standard output after `limit` bytes when a limit is given.
+  static Outcome collect(pid_t pid, int in, std::string_view input, int out, int err, std::size_t limit) {
+    Outcome result;
+    const Clock::time_point deadline = Clock::now() + kTimeout;
+    std::size_t written = 0;
+    if (input.empty()) closeFd(in);
+    while (out >= 0 || err >= 0) {
+      std::vector<pollfd> fds;
+      for (int fd : {out, err, in}) {
+        if (fd >= 0) fds.push_back({fd, static_cast<short>(fd == in ? POLLOUT : POLLIN), 0});
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+      if (ready == 0) {
+        ADD_FAILURE() << "the program did not end in time";
+        kill(pid, SIGKILL);
+        break;
+      }
+      for (const pollfd& p : fds) {
+        if (ready < 0 || p.revents == 0) continue;
+        if (p.fd == in) {
+          const ssize_t n = write(in, input.data() + written, input.size() - written);
+          if (n > 0) written += static_cast<std::size_t>(n);
+          if ((n < 0 && errno != EINTR) || written == input.size()) closeFd(in);
+          continue;
+        }
+        int& fd = p.fd == out ? out : err;
+        std::string& text = p.fd == out ? result.out : result.err;
+        char buffer[65536];
+        std::size_t room = sizeof buffer;
+        if (p.fd == out && limit != 0) room = std::min(room, limit - text.size());
+        const ssize_t n = read(fd, buffer, room);
+        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+        if (n == 0 || (n < 0 && errno != EINTR) || (p.fd == out && limit != 0 && text.size() == limit)) {
+          closeFd(fd);
+        }
+      }
+    }
+    closeFd(in);
+    closeFd(out);
+    closeFd(err);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+  }
+
+  static Outcome run(const Launch& launch) {
+    int inRead = -1;
+    int inWrite = -1;
+    if (launch.input) makePipe(inRead, inWrite);
+    else inRead = openFile(launch.inputPath, O_RDONLY);
+    int outRead = -1;
+    int outWrite = -1;
+    if (launch.sink == Sink::DevFull) outWrite = openFile("/dev/full", O_WRONLY);
+    if (launch.sink == Sink::Pipe || launch.sink == Sink::ClosedEarly) makePipe(outRead, outWrite);
+    int errRead = -1;
+    int errWrite = -1;
+    makePipe(errRead, errWrite);
+    const pid_t pid = start(launch, inRead, outWrite, errWrite);
+    closeFd(inRead);
+    closeFd(outWrite);
+    closeFd(errWrite);
+    const std::size_t limit = launch.sink == Sink::ClosedEarly ? launch.readLimit : 0;
+    return collect(pid, inWrite, launch.input.value_or(""), outRead, errRead, limit);
+  }
+
+  // The standard output of a healthy run, which must complete.
+  static std::string trace(const Launch& launch) {
+    const Outcome healthy = run(launch);
+    EXPECT_EQ(healthy.status, 0) << healthy.err;
+    EXPECT_EQ(healthy.err, "");
+    return healthy.out;
+  }
+
+  static fs::path scratch_;
+};
+
+fs::path FaultMatrixTest::scratch_;
+
+struct Case {
+  std::string title;
+  Launch launch;
+  std::string before = "";  // what must stand, in full, at the start of stdout
+  std::string bound = "";   // stdout must be a start of this; empty: stdout is exactly `before`
+  int status = 1;
+  std::string err = "";      // the exact start of the error line; empty: nothing on stderr
+  std::string errAlso = "";  // a further text the error line must hold
+  int signal = 0;
+};
+
+// The run message and the first `count` blocks of a file's trace; every
+// block ends with the empty line that the search adds after it.
+std::string firstBlocks(const std::string& trace, std::size_t count) {
+  std::size_t end = kFileRun.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    end = trace.find("\n\n", end);
+    if (end == std::string::npos) return trace;
+    end += 2;
+  }
+  return trace.substr(0, end);
+}
+
+std::string repeated(std::size_t count, char c) { return std::string(count, c); }
+
+void expectCase(const Case& c, const Outcome& outcome) {
+  SCOPED_TRACE(c.title);
+  EXPECT_TRUE(outcome.out.starts_with(c.before))
+      << "missing output; got " << outcome.out.size() << " bytes, want at least " << c.before.size();
+  if (c.bound.empty()) {
+    EXPECT_TRUE(outcome.out == c.before) << "got " << outcome.out.size() << " bytes, want " << c.before.size();
+  } else {
+    EXPECT_TRUE(c.bound.starts_with(outcome.out)) << "output beyond what the run can have produced:\n"
+                                                  << outcome.out.substr(0, 2000);
+  }
+  if (c.err.empty()) {
+    EXPECT_EQ(outcome.err, "");
+  } else {
+    EXPECT_TRUE(outcome.err.starts_with(c.err)) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.errAlso, c.err.size()), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with('\n')) << outcome.err;
+  }
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.signal, c.signal);
+}
+
+TEST_F(FaultMatrixTest, EachFaultEndsWithItsDiagnosticAfterAllCompletedOutput) {
+  const std::string chain = trace({.args = {"chain.cnf"}});
+  ASSERT_GT(chain.size(), 256U * 1024U) << "the chain must outgrow every output buffer";
+  const std::string one = trace({.args = {"one.cnf"}});
+  const auto alphaRun = [](const char* value) { return trace({.args = {"--alpha", value, "one.cnf"}}); };
+  const std::string readError = ": cannot read the number in ";
+  const std::string decodeError = ": cannot decode the text in the locale's character encoding";
+
+  const std::vector<Case> table = {
+      {.title = "standard output closed",
+       .launch = {.args = {"chain.cnf"}, .sink = Sink::Closed},
+       .err = "tolvane: standard output: ",
+       .errAlso = std::strerror(EBADF)},
+      {.title = "standard output full in the middle of a run",
+       .launch = {.args = {"chain.cnf"}, .sink = Sink::DevFull},
+       .err = "tolvane: standard output: No space left on device\n"},
+      {.title = "a reader that stops in the middle of a run",
+       .launch = {.args = {"chain.cnf"}, .sink = Sink::ClosedEarly, .readLimit = 10000},
+       .before = chain.substr(0, 10000),
+       .status = -1,
+       .signal = SIGPIPE},
+      {.title = "a reader that stops, SIGPIPE ignored",
+       .launch = {.args = {"chain.cnf"}, .sink = Sink::ClosedEarly, .readLimit = 10000, .ignoreSigpipe = true},
+       .before = chain.substr(0, 10000),
+       .err = "tolvane: standard output: ",
+       .errAlso = std::strerror(EPIPE)},
+      {.title = "end of input at the sixth pause",
+       .launch = {.args = {"--interactive", "chain.cnf"}, .input = "abcde"},
+       .before = kInteractive + firstBlocks(chain, 6),
+       .err = "tolvane: standard input: ",
+       .errAlso = "end of input"},
+      {.title = "undecodable input at the third pause",
+       .launch = {.args = {"--interactive", "chain.cnf"}, .input = "a\xC3\xA9\xFF", .utf8 = true},
+       .before = kInteractive + firstBlocks(chain, 3),
+       .err = "tolvane: standard input: ",
+       .errAlso = "decode"},
+      {.title = "non-ASCII input at a pause under the C locale",
+       .launch = {.args = {"--interactive", "chain.cnf"}, .input = "a\xE9"},
+       .before = kInteractive + firstBlocks(chain, 2),
+       .err = "tolvane: standard input: ",
+       .errAlso = "decode"},
+      {.title = "standard input is a directory",
+       .launch = {.args = {"--interactive", "chain.cnf"}, .inputPath = "adir"},
+       .before = kInteractive + firstBlocks(chain, 1),
+       .err = "tolvane: standard input: ",
+       .errAlso = std::strerror(EISDIR)},
+      {.title = "a file that opens but cannot be read",
+       .launch = {.args = {"/proc/self/mem"}},
+       .before = kFileRun,
+       .bound = one,
+       .err = "tolvane: /proc/self/mem: cannot read: ",
+       .errAlso = std::strerror(EIO)},
+      {.title = "invalid UTF-8 in a comment line",
+       .launch = {.args = {"bad-utf8.cnf"}, .utf8 = true},
+       .before = kFileRun,
+       .bound = trace({.args = {"fixed-utf8.cnf"}}),
+       .err = "tolvane: bad-utf8.cnf:2" + decodeError},
+      {.title = "UTF-8 read under the C locale",
+       .launch = {.args = {"utf8.cnf"}},
+       .before = kFileRun,
+       .bound = trace({.args = {"fixed-ascii.cnf"}}),
+       .err = "tolvane: utf8.cnf:1" + decodeError},
+      {.title = "UTF-8 read under a UTF-8 locale",
+       .launch = {.args = {"utf8.cnf"}, .utf8 = true},
+       .before = trace({.args = {"fixed-ascii.cnf"}}),
+       .status = 0},
+      {.title = "a NUL byte in a token",
+       .launch = {.args = {"nul.cnf"}},
+       .before = kFileRun,
+       .bound = trace({.args = {"fixed-nul.cnf"}}),
+       .err = "tolvane: nul.cnf:2" + readError,
+       .errAlso = "\"3\\x004\""},
+      {.title = "a last line \"%\"",
+       .launch = {.args = {"percent.cnf"}},
+       .before = kFileRun,
+       .bound = trace({.args = {"fixed-percent.cnf"}}),
+       .err = "tolvane: percent.cnf:3" + readError,
+       .errAlso = "\"%\""},
+      {.title = "a last line \"%\" without a line feed",
+       .launch = {.args = {"percent-at-end.cnf"}},
+       .before = kFileRun,
+       .bound = trace({.args = {"fixed-percent.cnf"}}),
+       .err = "tolvane: percent-at-end.cnf:3" + readError,
+       .errAlso = "\"%\""},
+      {.title = "a token of a million decimal digits",
+       .launch = {.args = {"long-decimal.cnf"}},
+       .before = trace({.args = {"fixed-long-decimal.cnf"}}),
+       .status = 0},
+      {.title = "a negated token of a million hexadecimal digits",
+       .launch = {.args = {"long-hex.cnf"}},
+       .before = trace({.args = {"fixed-long-hex.cnf"}}),
+       .status = 0},
+      {.title = "alpha with a long exponent of zeros",
+       .launch = {.args = {"--alpha", "0.5e" + repeated(kExponentDigits, '0'), "one.cnf"}},
+       .before = alphaRun("0.5"),
+       .status = 0},
+      {.title = "alpha with a long negative exponent",
+       .launch = {.args = {"--alpha", "1e-" + repeated(kExponentDigits, '9'), "one.cnf"}},
+       .before = alphaRun("0"),
+       .status = 0},
+      {.title = "alpha with a long exponent that lands on 0.1",
+       .launch = {.args = {"--alpha", "1e-" + repeated(kExponentDigits - 1, '0') + "1", "one.cnf"}},
+       .before = alphaRun("0.1"),
+       .status = 0},
+      {.title = "alpha with a long fraction and a long exponent",
+       .launch = {.args = {"--alpha", "0." + repeated(kExponentDigits, '0') + "1e" + std::to_string(kExponentDigits),
+                           "one.cnf"}},
+       .before = alphaRun("0.1"),
+       .status = 0},
+      {.title = "alpha with a long positive exponent",
+       .launch = {.args = {"--alpha", "1e" + repeated(kExponentDigits, '9'), "one.cnf"}},
+       .before = kAlphaRange},
+  };
+  for (const Case& c : table) expectCase(c, run(c.launch));
+}
+
+TEST_F(FaultMatrixTest, FileThatMayNotBeRead) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, which may read any file";
+  std::ofstream(scratch_ / "locked.cnf") << "1 0\n";
+  fs::permissions(scratch_ / "locked.cnf", fs::perms::none);
+  expectCase({.title = "a file without read permission",
+              .launch = {.args = {"--interactive", "locked.cnf"}},
+              .before = kInteractive,
+              .err = "tolvane: locked.cnf: ",
+              .errAlso = std::strerror(EACCES)},
+             run({.args = {"--interactive", "locked.cnf"}}));
+}
+
+}  // namespace
+}  // namespace tolvane
