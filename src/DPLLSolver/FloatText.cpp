@@ -1,8 +1,7 @@
 // Shortest digits of a float: both ends of the rounding interval are
 // excluded whatever the parity of the significand, and an exact tie between
-// two shortest strings goes to the larger one. The library's shortest
-// round-trip digits differ from that only on end points and ties, which are
-// found with exact integer tests, so the big-integer route is rarely taken.
+// two shortest strings goes to the larger one. The fast route is in
+// ShortestDigits.cpp; the big-integer reference here checks it.
 #include "DPLLSolver/FloatText.h"
 
 #include <bit>
@@ -213,57 +212,6 @@ ShortestDigits generateDigits(Scaled& sc) {
   return out;
 }
 
-// Whether a * 10^decimalExponent == b * 2^binaryExponent for 0 < a, b < 2^32.
-// Odd parts and powers of two must match separately, and an odd part below
-// 2^32 holds at most 5^13.
-inline bool equalsScaled(std::uint64_t a, int decimalExponent, std::uint64_t b, int binaryExponent) {
-  static constexpr std::uint64_t kPow5[14] = {1,        5,         25,        125,        625,
-                                              3125,     15625,     78125,     390625,     1953125,
-                                              9765625,  48828125,  244140625, 1220703125};
-  const int zerosA = std::countr_zero(a);
-  const int zerosB = std::countr_zero(b);
-  if (zerosA + decimalExponent != zerosB + binaryExponent) return false;
-  const int fives = decimalExponent >= 0 ? decimalExponent : -decimalExponent;
-  if (fives >= 14) return false;
-  const std::uint64_t oddA = a >> zerosA;
-  const std::uint64_t oddB = b >> zerosB;
-  return decimalExponent >= 0 ? oddA * kPow5[fives] == oddB : oddB * kPow5[fives] == oddA;
-}
-
-// Whether digits * 10^decimalExponent is an end point of x's rounding interval.
-bool onEndPoint(std::uint64_t digits, int decimalExponent, const Decomposed& d) {
-  const std::uint64_t f = d.significand;
-  const int q = d.binaryExponent;
-  if (equalsScaled(digits, decimalExponent, 2 * f + 1, q - 1)) return true;
-  if (d.lowerGapHalved) return equalsScaled(digits, decimalExponent, 4 * f - 1, q - 2);
-  return equalsScaled(digits, decimalExponent, 2 * f - 1, q - 1);
-}
-
-// Whether 2x == twiceMidpoint * 10^decimalExponent, where the midpoint is the one
-// between the library's digits and their successor.
-bool isLowerOfTie(std::uint64_t twiceMidpoint, int decimalExponent, const Decomposed& d) {
-  return equalsScaled(twiceMidpoint, decimalExponent, d.significand, d.binaryExponent + 1);
-}
-
-// Reads the library's "d.ddde+XX" or "de+XX" (a float's decimal exponent
-// always has two digits) into out; returns the digits padded with zeros to
-// nine places as an integer, or 0 when the text is not of that shape.
-// Working on all nine places spares a data-dependent branch per digit.
-std::uint32_t parseScientific(const char* text, const char* end, ShortestDigits& out) {
-  const std::ptrdiff_t length = end - text;
-  if (length < 5 || length > 14 || end[-4] != 'e') return 0;
-  out.count = length == 5 ? 1 : static_cast<int>(length - 5);
-  std::uint32_t value = 0;
-  for (int i = 0; i < kMaxDigits; ++i) {
-    const char digit = i >= out.count ? '0' : text[i == 0 ? 0 : i + 1];
-    out.digits[i] = digit;
-    value = value * 10 + static_cast<std::uint32_t>(digit - '0');
-  }
-  const int power = (end[-2] - '0') * 10 + (end[-1] - '0');
-  out.exponent = (end[-3] == '-' ? -power : power) + 1;
-  return value;
-}
-
 // Rounds a digit list of `leading` zeros followed by `d`'s digits to its first
 // `keep` digits, ties to even; writes them to kept and returns whether a
 // carry ran out of the first digit.
@@ -338,29 +286,10 @@ ShortestDigits shortestDigitsReference(float x) {
 }
 
 ShortestDigits shortestDigits(float x) {
-  static constexpr std::uint32_t kPow10[kMaxDigits] = {1,      10,      100,      1000,     10000,
-                                                       100000, 1000000, 10000000, 100000000};
   const std::uint32_t bits = magnitudeBitsOf(x);
   if (bits == 0) return zeroDigits();
   if (bits >= kInfinityBits) return ShortestDigits{};
-  char text[32];
-  const auto [end, ec] =
-      std::to_chars(text, text + sizeof text, std::bit_cast<float>(bits), std::chars_format::scientific);
-  ShortestDigits out{};
-  const std::uint32_t padded = ec == std::errc{} ? parseScientific(text, end, out) : 0;
-  if (padded == 0) return shortestDigitsReference(x);
-  const Decomposed d = decompose(bits);
-  const int paddedExponent = out.exponent - kMaxDigits;
-  if (onEndPoint(padded, paddedExponent, d)) return shortestDigitsReference(x);
-  // One unit of the last digit, on the padded scale.
-  const std::uint32_t unit = kPow10[kMaxDigits - out.count];
-  if (isLowerOfTie(2 * std::uint64_t{padded} + unit, paddedExponent, d)) {
-    // Ties to even never leave a 9 below a tie; were one there, the carry
-    // would shorten the string, which only the reference gets right.
-    if (out.digits[out.count - 1] == '9') return shortestDigitsReference(x);
-    ++out.digits[out.count - 1];
-  }
-  return out;
+  return shortestDigitsFast(bits);
 }
 
 void appendTwoDecimal(std::string& out, float x) {

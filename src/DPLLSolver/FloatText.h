@@ -16,9 +16,10 @@ struct ShortestDigits {
   int exponent;
 };
 
-/// Returns the shortest digits of x by the fast route (library digits, corrected exactly
-/// where they differ from the rule); never fails.
+/// Returns the shortest digits of x by the fast route; never fails.
 ShortestDigits shortestDigits(float x);
+/// The fast route for a positive finite float given by its bit pattern.
+ShortestDigits shortestDigitsFast(std::uint32_t magnitudeBits);
 
 /// Returns the shortest digits of x by exact big-integer arithmetic (slow; for checks);
 /// never fails.
