@@ -70,7 +70,6 @@ int pow5Factor(std::uint32_t value) {
 }
 
 bool multipleOfPow5(std::uint32_t value, int p) { return pow5Factor(value) >= p; }
-bool multipleOfPow2(std::uint32_t value, int p) { return (value & ((1U << p) - 1)) == 0; }
 
 }  // namespace
 
@@ -87,7 +86,6 @@ ShortestDigits shortestDigitsFast(std::uint32_t magnitudeBits) {
 
   std::uint32_t vr = 0, vp = 0, vm = 0;
   int e10 = 0;
-  bool vrIsTrailingZeros = false;
   int lastRemovedDigit = 0;
   if (e2 >= 0) {
     const int q = log10Pow2(e2);
@@ -101,13 +99,8 @@ ShortestDigits shortestDigitsFast(std::uint32_t magnitudeBits) {
       const int l = kPow5InverseBits + pow5Bits(q - 1) - 1;
       lastRemovedDigit = static_cast<int>(mulShift(mv, kTables.pow5Inverse[q - 1], -e2 + q - 1 + l) % 10);
     }
-    if (q <= 9) {
-      if (mv % 5 == 0) {
-        vrIsTrailingZeros = multipleOfPow5(mv, q);
-      } else if (multipleOfPow5(mp, q)) {
-        --vp;  // the upper end point is exact and excluded
-      }
-    }
+    // mp is a multiple of 5^q only when mv is not (they differ by 2).
+    if (q <= 9 && mv % 5 != 0 && multipleOfPow5(mp, q)) --vp;  // the upper end point is exact: excluded
   } else {
     const int q = log10Pow5(-e2);
     e10 = q + e2;
@@ -121,19 +114,13 @@ ShortestDigits shortestDigitsFast(std::uint32_t magnitudeBits) {
       j = q - 1 - (pow5Bits(i + 1) - kPow5Bits);
       lastRemovedDigit = static_cast<int>(mulShift(mv, kTables.pow5[i + 1], j) % 10);
     }
-    if (q <= 1) {
-      vrIsTrailingZeros = true;
-      --vp;  // the upper end point is exact and excluded
-    } else if (q < 31) {
-      vrIsTrailingZeros = multipleOfPow2(mv, q - 1);
-    }
+    if (q <= 1) --vp;  // the upper end point is exact: excluded
   }
 
   // Remove digits while a shorter string still lies strictly inside the
   // interval; the lower end point never counts (vr == vm rounds up).
   int removed = 0;
   while (vp / 10 > vm / 10) {
-    vrIsTrailingZeros &= lastRemovedDigit == 0;
     lastRemovedDigit = static_cast<int>(vr % 10);
     vr /= 10;
     vp /= 10;
@@ -141,10 +128,10 @@ ShortestDigits shortestDigitsFast(std::uint32_t magnitudeBits) {
     ++removed;
   }
   // Round to nearest; an exact tie (a removed 5 and nothing after it) goes up,
-  // to the larger string, like every other removed 5.
+  // to the larger string, like every other removed 5, so whether the removed
+  // digits were exact never matters.
   std::uint32_t output = vr + ((vr == vm || lastRemovedDigit >= 5) ? 1 : 0);
   int exp = e10 + removed;
-  (void)vrIsTrailingZeros;
   while (output % 10 == 0) {
     output /= 10;
     ++exp;
