@@ -90,6 +90,18 @@ TEST(ParseText, WorkedExampleAndSkippedLines) {
   }
 }
 
+TEST(ParseText, TextAsReadAndAfterEncodingAgree) {
+  // A root is printed from its literals as read until something needs codes.
+  const Clauses s = parseTextDIMACS("1 -2 0\n\n9223372036854775808 --5 0\n0\n-(7) 3 3 0\n", "t.cnf");
+  const std::string expected =
+      "[\n\tp_1 v ~p_2,\n\tp_-9223372036854775808 v ~p_-5,\n\tfalse,\n\t~p_7 v p_3 v p_3\n]";
+  EXPECT_TRUE(s.holdsLiteralsAsRead());
+  EXPECT_EQ(toText(s), expected);
+  EXPECT_EQ(s.variableCount(), 6U);
+  EXPECT_FALSE(s.holdsLiteralsAsRead());
+  EXPECT_EQ(toText(s), expected);
+}
+
 TEST(ParseText, LongLinesAcrossChunks) {
   std::string text = "c " + std::string(3 << 20, 'x') + "\n";
   std::string clause;

@@ -31,7 +31,29 @@ void relinkNode(std::vector<std::uint32_t>& next, std::vector<std::uint32_t>& pr
 
 }  // namespace
 
+std::uint32_t Workspace::addVariable(std::int64_t number) {
+  if (variables.size() >= (std::uint64_t{1} << 31)) throw FatalError("the formula has more than 2147483648 variables");
+  variables.push_back(Var(number));
+  return static_cast<std::uint32_t>(variables.size() - 1);
+}
+
+std::uint32_t Workspace::find(std::int64_t number) const {
+  if (number > 0 && number <= kDirectLimit)
+    return static_cast<std::uint64_t>(number) < directIndex.size() ? directIndex[static_cast<std::size_t>(number)] : kNone;
+  if (hashValues.empty()) return kNone;
+  const std::size_t mask = hashValues.size() - 1;
+  for (std::size_t slot = hashNumber(number) >> 20 & mask; hashValues[slot] != kNone; slot = (slot + 1) & mask)
+    if (hashKeys[slot] == static_cast<std::uint64_t>(number)) return hashValues[slot];
+  return kNone;
+}
+
 std::uint32_t Workspace::indexOf(std::int64_t number) {
+  if (number > 0 && number <= kDirectLimit) {
+    const auto n = static_cast<std::size_t>(number);
+    if (n >= directIndex.size()) directIndex.resize(std::min<std::size_t>(std::max(2 * n, std::size_t{1024}), kDirectLimit + 1), kNone);
+    if (directIndex[n] == kNone) directIndex[n] = addVariable(number);
+    return directIndex[n];
+  }
   if (hashUsed * 2 >= hashValues.size()) {
     std::vector<std::uint64_t> oldKeys = std::move(hashKeys);
     std::vector<std::uint32_t> oldValues = std::move(hashValues);
@@ -53,9 +75,7 @@ std::uint32_t Workspace::indexOf(std::int64_t number) {
     if (hashKeys[slot] == static_cast<std::uint64_t>(number)) return hashValues[slot];
     slot = (slot + 1) & mask;
   }
-  if (variables.size() >= (std::uint64_t{1} << 31)) throw FatalError("the formula has more than 2147483648 variables");
-  const auto index = static_cast<std::uint32_t>(variables.size());
-  variables.push_back(Var(number));
+  const std::uint32_t index = addVariable(number);
   hashKeys[slot] = static_cast<std::uint64_t>(number);
   hashValues[slot] = index;
   ++hashUsed;
@@ -87,19 +107,41 @@ void Workspace::produce() {
   rootHasEmpty = false;
   for (std::uint32_t c = 0; c < clauseCount(); ++c)
     if (clauseStart[c] == clauseStart[c + 1]) rootHasEmpty = true;
+  isEncoded = rawNumbers.empty();
+}
+
+void Workspace::encode() {
+  if (isEncoded) return;
+  codes.reserve(rawNumbers.size());
+  for (std::size_t i = 0; i < rawNumbers.size(); ++i)
+    codes.push_back(indexOf(rawNumbers[i]) << 1 | (rawNegative[i] != 0 ? 1U : 0U));
+  std::vector<std::int64_t>().swap(rawNumbers);
+  std::vector<std::uint8_t>().swap(rawNegative);
+  isEncoded = true;
 }
 
 void Workspace::buildNames() {
-  nameEntries.reserve(variables.size());
-  for (Variable v : variables) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v.number).ptr;
-    const std::size_t offset = nameBytes.size();
-    nameBytes += "~p_";
-    nameBytes.append(digits, end);
-    nameEntries.push_back(static_cast<std::uint64_t>(offset) << 8 | (nameBytes.size() - offset));
+  constexpr std::size_t kSlot = LiteralNames::kSlotSize;
+  // Two spare slots: copies of kSlack bytes may run past the last name.
+  nameSlots.assign((variables.size() + 2) * kSlot, '\0');
+  for (std::size_t v = 0; v < variables.size(); ++v) {
+    char name[32] = {'~', 'p', '_'};
+    const auto end = std::to_chars(name + 3, name + sizeof name, variables[v].number).ptr;
+    const auto length = static_cast<std::size_t>(end - name);
+    char* slot = nameSlots.data() + v * kSlot;
+    if (length < kSlot) {
+      std::memcpy(slot, name, length);
+      slot[kSlot - 1] = static_cast<char>(length);
+    } else {
+      const std::uint64_t offset = longNames.size();
+      longNames.append(name, length);
+      std::memcpy(slot, &offset, sizeof offset);
+      slot[8] = static_cast<char>(length);
+      slot[kSlot - 1] = static_cast<char>(LiteralNames::kLongName);
+    }
   }
-  nameBytes.append(LiteralNames::kSlack, '\0');
+  longNames.append(LiteralNames::kSlack, '\0');
+  namesBuilt = true;
 }
 
 void Workspace::link() {
@@ -191,17 +233,18 @@ using detail::Version;
 using detail::Workspace;
 
 void RootBuilder::addLiteral(std::int64_t number, bool negative) {
-  if (ws_.codes.size() + ws_.clauseStart.size() >= detail::kMaxNodes)
+  if (ws_.rawNumbers.size() + ws_.clauseStart.size() >= detail::kMaxNodes)
     throw FatalError("the formula has more than 4294967293 literals and clauses");
-  ws_.codes.push_back(ws_.indexOf(number) << 1 | (negative ? 1U : 0U));
+  ws_.rawNumbers.push_back(number);
+  ws_.rawNegative.push_back(negative ? 1 : 0);
 }
 
 void RootBuilder::addLiteral(Literal l) { addLiteral(l.variable.number, l.isNegative()); }
 
 void RootBuilder::endClause() {
-  if (ws_.codes.size() + ws_.clauseStart.size() >= detail::kMaxNodes)
+  if (ws_.rawNumbers.size() + ws_.clauseStart.size() >= detail::kMaxNodes)
     throw FatalError("the formula has more than 4294967293 literals and clauses");
-  ws_.clauseStart.push_back(static_cast<std::uint32_t>(ws_.codes.size()));
+  ws_.clauseStart.push_back(static_cast<std::uint32_t>(ws_.rawNumbers.size()));
 }
 
 namespace {
@@ -227,15 +270,26 @@ Clauses Clauses::produced(std::function<void(RootBuilder&)> producer) {
   return Clauses(newRoot(std::move(ws)));
 }
 
-Workspace& Clauses::ready() const {
+Workspace& Clauses::loaded() const {
   Workspace& ws = *version_->ws;
   ws.produce();
   ws.moveTo(version_.get());
   return ws;
 }
 
+Workspace& Clauses::ready() const {
+  Workspace& ws = loaded();
+  ws.encode();
+  return ws;
+}
+
+const Workspace* Clauses::rawRoot() const {
+  const Workspace& ws = loaded();
+  return ws.isEncoded ? nullptr : &ws;
+}
+
 std::size_t Clauses::size() const {
-  const Workspace& ws = ready();
+  const Workspace& ws = loaded();
   return version_->depth == 0 ? ws.clauseCount() : version_->clauseCount;
 }
 
@@ -260,23 +314,15 @@ Literal Clauses::literalOf(LiteralCode code) const {
 }
 
 std::int64_t Clauses::codeOf(Literal l) const {
-  const Workspace& ws = ready();
-  if (ws.hashValues.empty()) return -1;
-  const std::size_t mask = ws.hashValues.size() - 1;
-  std::size_t slot = detail::hashNumber(l.variable.number) >> 20 & mask;
-  while (ws.hashValues[slot] != kNone) {
-    if (ws.hashKeys[slot] == static_cast<std::uint64_t>(l.variable.number))
-      return std::int64_t{ws.hashValues[slot]} << 1 | (l.isNegative() ? 1 : 0);
-    slot = (slot + 1) & mask;
-  }
-  return -1;
+  const std::uint32_t index = ready().find(l.variable.number);
+  if (index == kNone) return -1;
+  return std::int64_t{index} << 1 | (l.isNegative() ? 1 : 0);
 }
 
 LiteralNames Clauses::literalNames() const {
-  Workspace& ws = *version_->ws;
-  ws.produce();
-  if (ws.nameEntries.size() != ws.variables.size()) ws.buildNames();
-  return LiteralNames(ws.nameBytes.data(), ws.nameEntries.data());
+  Workspace& ws = ready();
+  if (!ws.namesBuilt) ws.buildNames();
+  return LiteralNames(ws.nameSlots.data(), ws.longNames.data());
 }
 
 bool operator==(const Clauses& a, const Clauses& b) {
@@ -311,7 +357,7 @@ Clauses SetOf(const std::vector<Clause>& clauses) {
 }
 
 bool Clauses::hasEmptyClause() const {
-  const Workspace& ws = ready();
+  const Workspace& ws = loaded();
   return version_->depth == 0 ? ws.rootHasEmpty : version_->hasEmpty;
 }
 

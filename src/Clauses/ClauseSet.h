@@ -16,8 +16,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,22 +41,37 @@ struct Version;
 }  // namespace detail
 
 /// The texts of a family's literals, "p_3" and "~p_3", laid out so that
-/// copying kSlack bytes from the start of any of them stays in bounds.
+/// copying kSlack bytes from the start of any of them stays in bounds. Each
+/// variable has a 16-byte slot holding "~p_N" and, in its last byte, the
+/// length; a name too long for it (numbers of 12 or more digits) lives in a
+/// separate block, the slot holding its offset and kLongName.
 class LiteralNames {
  public:
   static constexpr std::size_t kSlack = 32;
-  LiteralNames(const char* bytes, const std::uint64_t* entries) : bytes_(bytes), entries_(entries) {}
+  static constexpr std::size_t kSlotSize = 16;
+  static constexpr unsigned char kLongName = 0xFF;
+  LiteralNames(const char* slots, const char* longNames) : slots_(slots), longNames_(longNames) {}
   /// Start of the text of `code`; its length is `length(code)`.
   const char* text(LiteralCode code) const {
-    return bytes_ + (entries_[variableIndexOf(code)] >> 8) + (isNegativeCode(code) ? 0 : 1);
+    const char* slot = slots_ + std::size_t{variableIndexOf(code)} * kSlotSize;
+    const char* name = slot;
+    if (static_cast<unsigned char>(slot[kSlotSize - 1]) == kLongName) {
+      std::uint64_t offset = 0;
+      std::memcpy(&offset, slot, sizeof offset);
+      name = longNames_ + offset;
+    }
+    return name + (isNegativeCode(code) ? 0 : 1);
   }
   std::size_t length(LiteralCode code) const {
-    return (entries_[variableIndexOf(code)] & 0xFF) - (isNegativeCode(code) ? 0 : 1);
+    const char* slot = slots_ + std::size_t{variableIndexOf(code)} * kSlotSize;
+    auto n = static_cast<unsigned char>(slot[kSlotSize - 1]);
+    if (n == kLongName) n = static_cast<unsigned char>(slot[8]);
+    return n - (isNegativeCode(code) ? 0U : 1U);
   }
 
  private:
-  const char* bytes_;
-  const std::uint64_t* entries_;
+  const char* slots_;
+  const char* longNames_;
 };
 
 /// Collects a root's clauses, in order; used by producers and by SetOf.
@@ -92,6 +109,17 @@ class Clauses {
   template <class F>
   void forEachClause(F&& f) const;
 
+  /// Calls f(numbers, negatives), two spans of one clause's variable numbers
+  /// and signs, for each clause, when the set is a root still holding its
+  /// literals as read (nothing has derived, ranked or looked up codes in it
+  /// yet), and returns true; returns false without calling f otherwise.
+  /// Printing a root needs no codes, and for a large formula building them
+  /// costs more than reading it.
+  template <class F>
+  bool forEachRawClause(F&& f) const;
+  /// True when forEachRawClause would walk the clauses.
+  bool holdsLiteralsAsRead() const { return rawRoot() != nullptr; }
+
   /// The decoding table of the family's literal codes.
   std::size_t variableCount() const;
   Variable variableAt(std::uint32_t index) const;
@@ -110,7 +138,9 @@ class Clauses {
 
  private:
   explicit Clauses(std::shared_ptr<const detail::Version> v) : version_(std::move(v)) {}
-  detail::Workspace& ready() const;
+  detail::Workspace& ready() const;   // produced, encoded, showing this version
+  detail::Workspace& loaded() const;  // produced, showing this version
+  const detail::Workspace* rawRoot() const;
   std::shared_ptr<const detail::Version> version_;
 };
 
@@ -139,8 +169,13 @@ struct Workspace {
   // Decoding table: variable index -> variable, in first-occurrence order.
   std::vector<Variable> variables;
   // Root clauses: clause c holds codes[clauseStart[c] .. clauseStart[c + 1]).
+  // Until the first use that needs codes, the literals are kept as read, in
+  // rawNumbers and rawNegative, and codes is empty.
   std::vector<LiteralCode> codes;
   std::vector<std::uint32_t> clauseStart{0};
+  std::vector<std::int64_t> rawNumbers;
+  std::vector<std::uint8_t> rawNegative;
+  bool isEncoded = true;
 
   // Live structure, allocated at the first derivation. Literal position p has
   // links litNext/litPrev; clause c's list head is the node codes.size() + c.
@@ -158,28 +193,35 @@ struct Workspace {
   bool isProduced = true;
   bool rootHasEmpty = false;
 
-  // Literal texts: "~p_N" of variable v starts at nameEntries[v] >> 8 in
-  // nameBytes and has length nameEntries[v] & 0xFF; "p_N" follows the "~".
-  std::string nameBytes;
-  std::vector<std::uint64_t> nameEntries;
+  // Literal texts, as LiteralNames reads them; built on first use.
+  std::string nameSlots;
+  std::string longNames;
+  bool namesBuilt = false;
 
   // Scratch for first-occurrence walks: stamp per variable index.
   std::vector<std::uint32_t> seenStamp;
   std::uint32_t stamp = 0;
 
-  // Variable number -> index, open addressing (built while producing).
+  // Variable number -> index (built while producing): a direct table for the
+  // numbers 1 to kDirectLimit that DIMACS files use, grown to the largest
+  // one met; open addressing for all others.
+  static constexpr std::int64_t kDirectLimit = std::int64_t{1} << 22;
+  std::vector<std::uint32_t> directIndex;
   std::vector<std::uint64_t> hashKeys;
   std::vector<std::uint32_t> hashValues;
   std::size_t hashUsed = 0;
 
   std::uint32_t clauseCount() const { return static_cast<std::uint32_t>(clauseStart.size() - 1); }
   void produce();
+  void encode();
   void link();
   void buildNames();
   void moveTo(const Version* target);
   void undo(const Version& v);
   void redo(const Version& v);
   std::uint32_t indexOf(std::int64_t number);
+  std::uint32_t find(std::int64_t number) const;  // kNone when absent
+  std::uint32_t addVariable(std::int64_t number);
   std::uint32_t nextStamp();
 };
 
@@ -236,6 +278,19 @@ class ClauseView {
   const detail::Workspace* ws_;
   std::uint32_t clause_;
 };
+
+template <class F>
+bool Clauses::forEachRawClause(F&& f) const {
+  const detail::Workspace* ws = rawRoot();
+  if (ws == nullptr) return false;
+  for (std::uint32_t c = 0; c < ws->clauseCount(); ++c) {
+    const std::size_t start = ws->clauseStart[c];
+    const std::size_t length = ws->clauseStart[c + 1] - start;
+    f(std::span<const std::int64_t>(ws->rawNumbers.data() + start, length),
+      std::span<const std::uint8_t>(ws->rawNegative.data() + start, length));
+  }
+  return true;
+}
 
 template <class F>
 void Clauses::forEachClause(F&& f) const {

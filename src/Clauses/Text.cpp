@@ -50,8 +50,48 @@ void appendText(TextBuffer& out, const Clause& c) {
   }
 }
 
+namespace {
+
+// The text of a root's clauses from the literals as read.
+void appendRawClauses(TextBuffer& out, const Clauses& s) {
+  bool first = true;
+  s.forEachRawClause([&](std::span<const std::int64_t> numbers, std::span<const std::uint8_t> negatives) {
+    constexpr std::size_t kLongestLiteral = 3 + 23;  // " v " and "~p_-9223372036854775808"
+    char* const start = out.room(8 + numbers.size() * kLongestLiteral);
+    char* p = start;
+    if (!first) {
+      std::memcpy(p, ",\n\t", 3);
+      p += 3;
+    }
+    first = false;
+    if (numbers.empty()) {
+      std::memcpy(p, "false", 5);
+      p += 5;
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      if (i > 0) {
+        std::memcpy(p, " v ", 3);
+        p += 3;
+      }
+      if (negatives[i] != 0) *p++ = '~';
+      *p++ = 'p';
+      *p++ = '_';
+      p = std::to_chars(p, p + 20, numbers[i]).ptr;
+    }
+    out.advance(static_cast<std::size_t>(p - start));
+    out.checkpoint();
+  });
+}
+
+}  // namespace
+
 void appendText(TextBuffer& out, const Clauses& s) {
   out.append("[\n\t");
+  if (s.holdsLiteralsAsRead()) {
+    appendRawClauses(out, s);
+    out.append("\n]");
+    return;
+  }
   const LiteralNames names = s.literalNames();
   bool first = true;
   s.forEachClause([&](const ClauseView& clause) {
