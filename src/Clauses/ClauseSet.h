@@ -12,15 +12,18 @@
 // bounded by the root's size plus the path's length.
 //
 // A root's clauses may be produced lazily: the producer runs the first time
-// anything reads the set (or a set derived from it), exactly once.
+// anything reads the set (or a set derived from it), exactly once. A root
+// keeps its literals as read (variable numbers and signs) until something
+// needs them in dense form; printing does not, so a run that stops at its
+// root never pays for the table of variables.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
