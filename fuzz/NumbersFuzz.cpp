@@ -1,7 +1,8 @@
 // Checks the number syntax on arbitrary bytes: framing must never change a
-// value, negation must agree with the unframed value, bare digit runs must
-// agree with the standard library, and small integers must read the same as
-// integers and as floats.
+// value, negation must agree with the unframed value, bare integers of every
+// radix must agree with the standard library, decimals and hexadecimal
+// integers must read as the C library's correctly rounded strtof reads them,
+// and small integers must read the same as integers and as floats.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Clauses/Numbers.h"
 
@@ -75,15 +77,65 @@ void checkFloat(std::string_view text) {
   require(negated && sameFloat(*negated, -*value));
 }
 
-void checkDigitRun(std::string_view text) {
-  if (text.empty() || text.size() > 19) return;
-  for (char c : text)
-    if (c < '0' || c > '9') return;
+bool isDigitOf(char c, int radix) {
+  if (c >= '0' && c <= '9') return c - '0' < radix;
+  return radix == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+}
+
+std::size_t digitRun(std::string_view text, std::size_t i, int radix) {
+  while (i < text.size() && isDigitOf(text[i], radix)) ++i;
+  return i;
+}
+
+// The radix of a bare integer (digits, or a 0x / 0o prefix and digits) and
+// where its digits start; radix 0 when `text` is no bare integer.
+std::pair<int, std::size_t> bareInteger(std::string_view text) {
+  int radix = 10;
+  std::size_t start = 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) radix = 16;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'o' || text[1] == 'O')) radix = 8;
+  if (radix != 10) start = 2;
+  if (text.empty() || digitRun(text, start, radix) != text.size()) return {0, 0};
+  return {radix, start};
+}
+
+// Up to 64 bits' worth of digits the standard library reads exactly.
+void checkBareInteger(std::string_view text) {
+  const auto [radix, start] = bareInteger(text);
+  const std::size_t maxDigits = radix == 16 ? 16 : radix == 8 ? 21 : 19;
+  if (radix == 0 || text.size() - start > maxDigits) return;
   std::uint64_t expected = 0;
-  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), expected);
-  require(read.ec == std::errc() && read.ptr == text.data() + text.size());
+  const char* end = text.data() + text.size();
+  const std::from_chars_result read = std::from_chars(text.data() + start, end, expected, radix);
+  require(read.ec == std::errc() && read.ptr == end);
   const std::optional<std::int64_t> value = parseInt64(text);
   require(value && static_cast<std::uint64_t>(*value) == expected);
+}
+
+// Digits, optionally "." and digits, optionally an exponent: the forms in
+// which strtof and the number syntax agree on what the text means.
+bool isPlainDecimal(std::string_view text) {
+  std::size_t i = digitRun(text, 0, 10);
+  if (i == 0) return false;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t fraction = i + 1;
+    i = digitRun(text, fraction, 10);
+    if (i == fraction) return false;
+  }
+  if (i == text.size()) return true;
+  if (text[i] != 'e' && text[i] != 'E') return false;
+  ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::size_t exponent = i;
+  return exponent < text.size() && digitRun(text, exponent, 10) == text.size();
+}
+
+void checkAgainstStrtof(std::string_view text) {
+  if (bareInteger(text).first != 16 && !isPlainDecimal(text)) return;
+  const std::string terminated(text);
+  const float expected = std::strtof(terminated.c_str(), nullptr);
+  const std::optional<float> value = parseFloat32(text);
+  require(value && sameFloat(*value, expected));
 }
 
 }  // namespace
@@ -92,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   checkInt(text);
   checkFloat(text);
-  checkDigitRun(text);
+  checkBareInteger(text);
+  checkAgainstStrtof(text);
   return 0;
 }

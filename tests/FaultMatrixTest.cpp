@@ -29,6 +29,7 @@ namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kTimeout = std::chrono::seconds(60);
@@ -50,7 +51,7 @@ enum class Sink {
 struct Launch {
   std::vector<std::string> args = {};
   std::optional<std::string> input = std::nullopt;  // nullopt: stdin is `inputPath`
-  std::string inputPath = "/dev/null";
+  std::string inputPath = "/dev/null";               // from the scratch directory; empty: closed
   bool utf8 = false;  // LC_ALL=C.UTF-8 instead of no locale at all
   Sink sink = Sink::Pipe;
   std::size_t readLimit = 0;
@@ -110,7 +111,7 @@ std::uint64_t wrappedValue(std::string_view digits, unsigned radix) {
 std::string chainFile() {
   std::string text = "1 0\n";
   for (std::size_t i = 1; i < kChainLength; ++i) {
-    text += "-" + std::to_string(i) + " " + std::to_string(i + 1) + " 0\n";
+    text.append("-").append(std::to_string(i)).append(" ").append(std::to_string(i + 1)).append(" 0\n");
   }
   return text;
 }
@@ -120,6 +121,8 @@ std::string chainFile() {
 std::map<std::string, std::string> files() {
   const std::string decimal = scrambledDigits(kMillion, 10);
   const std::string hex = scrambledDigits(kMillion, 16);
+  // The wrapped value may be negative: inside parentheses its sign belongs
+  // to the variable number, and so it does after the token's own "-".
   const auto asLiteral = [](std::uint64_t v) { return std::to_string(static_cast<std::int64_t>(v)); };
   return {
       {"one.cnf", "1 0\n"},
@@ -128,13 +131,13 @@ std::map<std::string, std::string> files() {
       {"fixed-utf8.cnf", "1 -2 0\nc cafe\n2 0\n"},
       {"utf8.cnf", "c caf\xC3\xA9\n1 0\n"},
       {"fixed-ascii.cnf", "c cafe\n1 0\n"},
-      {"nul.cnf", "1 -2 0\n2 3\x00" "4 0\n"},
+      {"nul.cnf", "1 -2 0\n2 3\0" "4 0\n"s},
       {"fixed-nul.cnf", "1 -2 0\n2 34 0\n"},
       {"percent.cnf", "1 -2 0\n2 0\n%\n"},
       {"percent-at-end.cnf", "1 -2 0\n2 0\n%"},
       {"fixed-percent.cnf", "1 -2 0\n2 0\n3 0\n"},
       {"long-decimal.cnf", "1 " + decimal + " 0\n"},
-      {"fixed-long-decimal.cnf", "1 " + asLiteral(wrappedValue(decimal, 10)) + " 0\n"},
+      {"fixed-long-decimal.cnf", "1 (" + asLiteral(wrappedValue(decimal, 10)) + ") 0\n"},
       {"long-hex.cnf", "1 -(0x" + hex + ") 0\n"},
       {"fixed-long-hex.cnf", "1 -" + asLiteral(wrappedValue(hex, 16)) + " 0\n"},
   };
@@ -143,6 +146,8 @@ std::map<std::string, std::string> files() {
 class FaultMatrixTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // A child that ends before taking all its input must not kill the test.
+    signal(SIGPIPE, SIG_IGN);
     std::string pattern = (fs::temp_directory_path() / "tolvane-faults-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     scratch_ = pattern;
@@ -152,7 +157,6 @@ class FaultMatrixTest : public ::testing::Test {
 
   static void TearDownTestSuite() {
     std::error_code ignored;
-    fs::permissions(scratch_ / "locked.cnf", fs::perms::owner_all, ignored);
     fs::remove_all(scratch_, ignored);
   }
 
@@ -174,7 +178,8 @@ class FaultMatrixTest : public ::testing::Test {
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (pid == 0) {
-      if (dup2(in, 0) < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+      if (dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+      if (in >= 0 ? dup2(in, 0) < 0 : close(0) != 0) _exit(126);
       if (out >= 0 ? dup2(out, 1) < 0 : close(1) != 0) _exit(126);
       struct sigaction action {};
       action.sa_handler = launch.ignoreSigpipe ? SIG_IGN : SIG_DFL;
@@ -239,7 +244,7 @@ class FaultMatrixTest : public ::testing::Test {
     int inRead = -1;
     int inWrite = -1;
     if (launch.input) makePipe(inRead, inWrite);
-    else inRead = openFile(launch.inputPath, O_RDONLY);
+    else if (!launch.inputPath.empty()) inRead = openFile((scratch_ / launch.inputPath).string(), O_RDONLY);
     int outRead = -1;
     int outWrite = -1;
     if (launch.sink == Sink::DevFull) outWrite = openFile("/dev/full", O_WRONLY);
@@ -356,11 +361,20 @@ TEST_F(FaultMatrixTest, EachFaultEndsWithItsDiagnosticAfterAllCompletedOutput) {
        .before = kInteractive + firstBlocks(chain, 2),
        .err = "tolvane: standard input: ",
        .errAlso = "decode"},
+      {.title = "standard input closed",
+       .launch = {.args = {"--interactive", "chain.cnf"}, .inputPath = ""},
+       .before = kInteractive + firstBlocks(chain, 1),
+       .err = "tolvane: standard input: "},
       {.title = "standard input is a directory",
        .launch = {.args = {"--interactive", "chain.cnf"}, .inputPath = "adir"},
        .before = kInteractive + firstBlocks(chain, 1),
        .err = "tolvane: standard input: ",
        .errAlso = std::strerror(EISDIR)},
+      {.title = "a missing file whose name holds control characters",
+       .launch = {.args = {"--interactive", "no\nsuch\tfile\x1b.cnf"}},
+       .before = kInteractive,
+       .err = "tolvane: no\\nsuch\\tfile\\x1b.cnf: ",
+       .errAlso = std::strerror(ENOENT)},
       {.title = "a file that opens but cannot be read",
        .launch = {.args = {"/proc/self/mem"}},
        .before = kFileRun,
