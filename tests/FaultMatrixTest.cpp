@@ -25,14 +25,13 @@
 #include <string_view>
 #include <vector>
 
+#include "support/Process.h"
+
 namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-using Clock = std::chrono::steady_clock;
-
-constexpr auto kTimeout = std::chrono::seconds(60);
 constexpr std::size_t kChainLength = 120;
 constexpr std::size_t kMillion = 1000000;
 constexpr std::size_t kExponentDigits = 100000;
@@ -58,30 +57,11 @@ struct Launch {
   bool ignoreSigpipe = false;  // started with SIGPIPE ignored, as some shells do
 };
 
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = -1;  // -1 when the child did not exit by itself
-  int signal = 0;
-};
-
-void closeFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
-int openFile(const std::string& path, int flags) {
-  const int fd = open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
-  return fd;
-}
-
-void makePipe(int& read, int& write) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
-  read = fds[0];
-  write = fds[1];
-}
+using testing::closeFd;
+using testing::collect;
+using testing::makePipe;
+using testing::openFile;
+using testing::Outcome;
 
 // A digit string that no shortcut reads right by accident: not all zeros,
 // no repeating period a parser could exploit.
@@ -160,104 +140,21 @@ class FaultMatrixTest : public ::testing::Test {
     fs::remove_all(scratch_, ignored);
   }
 
-  static pid_t start(const Launch& launch, int in, int out, int err) {
-    std::vector<std::string> args{TOLVANE_BINARY};
-    args.insert(args.end(), launch.args.begin(), launch.args.end());
-    std::vector<std::string> env;
-    if (launch.utf8) env.emplace_back("LC_ALL=C.UTF-8");
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-    }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string dir = scratch_.string();
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    if (pid == 0) {
-      if (dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
-      if (in >= 0 ? dup2(in, 0) < 0 : close(0) != 0) _exit(126);
-      if (out >= 0 ? dup2(out, 1) < 0 : close(1) != 0) _exit(126);
-      struct sigaction action {};
-      action.sa_handler = launch.ignoreSigpipe ? SIG_IGN : SIG_DFL;
-      sigaction(SIGPIPE, &action, nullptr);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    return pid;
-  }
-
-  // Feeds the input and collects both outputs until they end; stops reading
-  // standard output after `limit` bytes when a limit is given.
-  static Outcome collect(pid_t pid, int in, std::string_view input, int out, int err, std::size_t limit) {
-    Outcome result;
-    const Clock::time_point deadline = Clock::now() + kTimeout;
-    std::size_t written = 0;
-    if (input.empty()) closeFd(in);
-    while (out >= 0 || err >= 0) {
-      std::vector<pollfd> fds;
-      for (int fd : {out, err, in}) {
-        if (fd >= 0) fds.push_back({fd, static_cast<short>(fd == in ? POLLOUT : POLLIN), 0});
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-      if (ready == 0) {
-        ADD_FAILURE() << "the program did not end in time";
-        kill(pid, SIGKILL);
-        break;
-      }
-      for (const pollfd& p : fds) {
-        if (ready < 0 || p.revents == 0) continue;
-        if (p.fd == in) {
-          const ssize_t n = write(in, input.data() + written, input.size() - written);
-          if (n > 0) written += static_cast<std::size_t>(n);
-          if ((n < 0 && errno != EINTR) || written == input.size()) closeFd(in);
-          continue;
-        }
-        int& fd = p.fd == out ? out : err;
-        std::string& text = p.fd == out ? result.out : result.err;
-        char buffer[65536];
-        std::size_t room = sizeof buffer;
-        if (p.fd == out && limit != 0) room = std::min(room, limit - text.size());
-        const ssize_t n = read(fd, buffer, room);
-        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-        if (n == 0 || (n < 0 && errno != EINTR) || (p.fd == out && limit != 0 && text.size() == limit)) {
-          closeFd(fd);
-        }
-      }
-    }
-    closeFd(in);
-    closeFd(out);
-    closeFd(err);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    return result;
-  }
-
   static Outcome run(const Launch& launch) {
-    int inRead = -1;
-    int inWrite = -1;
-    if (launch.input) makePipe(inRead, inWrite);
-    else if (!launch.inputPath.empty()) inRead = openFile((scratch_ / launch.inputPath).string(), O_RDONLY);
-    int outRead = -1;
-    int outWrite = -1;
-    if (launch.sink == Sink::DevFull) outWrite = openFile("/dev/full", O_WRONLY);
-    if (launch.sink == Sink::Pipe || launch.sink == Sink::ClosedEarly) makePipe(outRead, outWrite);
-    int errRead = -1;
-    int errWrite = -1;
-    makePipe(errRead, errWrite);
-    const pid_t pid = start(launch, inRead, outWrite, errWrite);
-    closeFd(inRead);
-    closeFd(outWrite);
-    closeFd(errWrite);
+    testing::Pipe in;
+    if (launch.input) in = makePipe();
+    else if (!launch.inputPath.empty()) in.read = openFile((scratch_ / launch.inputPath).string(), O_RDONLY);
+    testing::Pipe out;
+    if (launch.sink == Sink::DevFull) out.write = openFile("/dev/full", O_WRONLY);
+    if (launch.sink == Sink::Pipe || launch.sink == Sink::ClosedEarly) out = makePipe();
+    testing::Pipe err = makePipe();
+    const testing::Child child{TOLVANE_BINARY, launch.args, scratch_.string(), launch.utf8, launch.ignoreSigpipe};
+    const pid_t pid = testing::startChild(child, in.read, out.write, err.write);
+    closeFd(in.read);
+    closeFd(out.write);
+    closeFd(err.write);
     const std::size_t limit = launch.sink == Sink::ClosedEarly ? launch.readLimit : 0;
-    return collect(pid, inWrite, launch.input.value_or(""), outRead, errRead, limit);
+    return collect(pid, in.write, launch.input.value_or(""), out.read, err.read, limit);
   }
 
   // The standard output of a healthy run, which must complete.

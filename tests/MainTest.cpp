@@ -24,13 +24,14 @@
 #include <string_view>
 #include <vector>
 
+#include "support/Process.h"
+
 namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kTimeout = std::chrono::seconds(30);
 // How long a block may take to show on the terminal while the program waits.
 constexpr auto kTerminalTimeout = std::chrono::seconds(10);
 
@@ -94,59 +95,12 @@ struct Launch {
   std::string program = "";  // path from the scratch directory; empty: the built binary
 };
 
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = -1;  // -1 when the child did not exit by itself
-  int signal = 0;   // the signal that ended it, if one did
-};
-
-// The three descriptors that become the child's standard streams.
-struct Streams {
-  int in;
-  int out;
-  int err;
-};
-
-struct Pipe {
-  int read = -1;
-  int write = -1;
-};
-
-Pipe makePipe() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
-  return {fds[0], fds[1]};
-}
-
-int openFile(const char* path, int flags) {
-  const int fd = open(path, flags | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error(std::string(path) + ": " + std::strerror(errno));
-  return fd;
-}
-
-void closeFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
-std::vector<char*> cStrings(std::vector<std::string>& texts) {
-  std::vector<char*> out;
-  for (std::string& t : texts) out.push_back(t.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-// No variable of the caller's reaches the child except the sanitizers' own,
-// so that a sanitized build still reports through the options it was run with.
-std::vector<std::string> childEnvironment(bool utf8) {
-  std::vector<std::string> env;
-  if (utf8) env.emplace_back("LC_ALL=C.UTF-8");
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-  }
-  return env;
-}
+using testing::closeFd;
+using testing::collect;
+using testing::makePipe;
+using testing::openFile;
+using testing::Outcome;
+using testing::Pipe;
 
 class MainTest : public ::testing::Test {
  protected:
@@ -168,78 +122,8 @@ class MainTest : public ::testing::Test {
     fs::remove_all(scratch_, ignored);
   }
 
-  // Starts the program (argv[0] is `args[0]`) in the scratch directory.
-  static pid_t startChild(const std::string& program, std::vector<std::string> args, bool utf8, Streams s) {
-    std::vector<std::string> env = childEnvironment(utf8);
-    std::vector<char*> argv = cStrings(args);
-    std::vector<char*> envp = cStrings(env);
-    const std::string dir = scratch_.string();
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    if (pid == 0) {
-      if (dup2(s.in, 0) < 0 || dup2(s.out, 1) < 0 || dup2(s.err, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
-      struct sigaction dfl {};
-      dfl.sa_handler = SIG_DFL;
-      sigaction(SIGPIPE, &dfl, nullptr);
-      execve(program.c_str(), argv.data(), envp.data());
-      _exit(127);
-    }
-    return pid;
-  }
-
-  // Feeds `input` to `in` and collects `out` and `err` until both end, then
-  // reaps the child. Any descriptor may be -1.
-  static Outcome collect(pid_t pid, int in, std::string_view input, int out, int err) {
-    Outcome result;
-    const Clock::time_point deadline = Clock::now() + kTimeout;
-    std::size_t written = 0;
-    if (input.empty()) closeFd(in);
-    while (out >= 0 || err >= 0) {
-      std::vector<pollfd> fds;
-      for (int fd : {out, err}) {
-        if (fd >= 0) fds.push_back({fd, POLLIN, 0});
-      }
-      if (in >= 0) fds.push_back({in, POLLOUT, 0});
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-      if (ready == 0) {
-        ADD_FAILURE() << "the program did not end in time";
-        kill(pid, SIGKILL);
-        break;
-      }
-      if (ready < 0) continue;
-      for (const pollfd& p : fds) {
-        if (p.revents == 0) continue;
-        if (p.fd == in) {
-          const ssize_t n = write(in, input.data() + written, input.size() - written);
-          if (n > 0) written += static_cast<std::size_t>(n);
-          if ((n < 0 && errno != EINTR) || written == input.size()) closeFd(in);
-          continue;
-        }
-        int& fd = p.fd == out ? out : err;
-        std::string& text = p.fd == out ? result.out : result.err;
-        char buffer[4096];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-        if (n == 0 || (n < 0 && errno != EINTR)) closeFd(fd);
-      }
-    }
-    closeFd(in);
-    closeFd(out);
-    closeFd(err);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    return result;
-  }
-
   static Outcome run(const Launch& launch) {
     const std::string program = launch.program.empty() ? std::string(TOLVANE_BINARY) : launch.program;
-    std::vector<std::string> args{program};
-    args.insert(args.end(), launch.args.begin(), launch.args.end());
-
     Pipe in;
     if (launch.input) in = makePipe();
     else in.read = openFile("/dev/null", O_RDONLY);
@@ -254,7 +138,8 @@ class MainTest : public ::testing::Test {
     if (launch.sink == Sink::Merged) err.write = fcntl(out.write, F_DUPFD_CLOEXEC, 0);
     else err = makePipe();
 
-    const pid_t pid = startChild(program, args, launch.utf8, {in.read, out.write, err.write});
+    const testing::Child child{program, launch.args, scratch_.string(), launch.utf8};
+    const pid_t pid = testing::startChild(child, in.read, out.write, err.write);
     closeFd(in.read);
     closeFd(out.write);
     closeFd(err.write);
@@ -578,8 +463,8 @@ TEST_F(MainTest, TerminalShowsEachBlockBeforeItsPause) {
   Pipe in = makePipe();
   Pipe err = makePipe();
   const std::string program = TOLVANE_BINARY;
-  const pid_t pid = startChild(program, {program, "--interactive", "one-clause.cnf"}, false,
-                               {in.read, terminal, err.write});
+  const testing::Child child{program, {"--interactive", "one-clause.cnf"}, scratch_.string()};
+  const pid_t pid = testing::startChild(child, in.read, terminal, err.write);
   closeFd(in.read);
   closeFd(terminal);
   closeFd(err.write);
