@@ -19,21 +19,16 @@
 #include <vector>
 
 #include "DPLLSolver/FloatText.h"
+#include "long/AllFloatPatterns.h"
 
 namespace {
 
-constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
-constexpr std::uint64_t kBlock = std::uint64_t{1} << 22;
 constexpr std::uint64_t kShownPerKind = 5;
 
 struct Totals {
   std::atomic<std::uint64_t> digits{0};
   std::atomic<std::uint64_t> twoDecimal{0};
   std::atomic<std::uint64_t> readBack{0};
-  std::atomic<std::uint64_t> nextBlock{0};
-  std::atomic<std::uint64_t> blocksDone{0};
-  std::atomic<std::uint64_t> checked{0};
-  std::mutex printing;
 };
 
 bool sameDigits(const tolvane::ShortestDigits& a, const tolvane::ShortestDigits& b) {
@@ -49,10 +44,10 @@ bool readsBack(float x, const std::string& text) {
   return std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(x);
 }
 
-void report(Totals& totals, std::uint64_t count, const char* kind, std::uint32_t bits,
+void report(std::uint64_t count, const char* kind, std::uint32_t bits,
             const std::string& got, const std::string& want) {
   if (count > kShownPerKind) return;
-  std::lock_guard<std::mutex> lock(totals.printing);
+  std::lock_guard<std::mutex> lock(tolvane::testing::printLock());
   std::printf("%s mismatch at %08x: got \"%s\", want \"%s\"\n", kind, bits, got.c_str(), want.c_str());
   std::fflush(stdout);
 }
@@ -66,30 +61,13 @@ void checkPattern(Totals& totals, std::uint32_t bits) {
   const tolvane::ShortestDigits fast = tolvane::shortestDigits(x);
   const tolvane::ShortestDigits reference = tolvane::shortestDigitsReference(x);
   if (!sameDigits(fast, reference)) {
-    report(totals, ++totals.digits, "digits", bits, describe(fast), describe(reference));
+    report(++totals.digits, "digits", bits, describe(fast), describe(reference));
   }
   const std::string two = tolvane::twoDecimalText(x);
   const std::string twoReference = tolvane::twoDecimalTextReference(x);
-  if (two != twoReference) report(totals, ++totals.twoDecimal, "two-decimal", bits, two, twoReference);
+  if (two != twoReference) report(++totals.twoDecimal, "two-decimal", bits, two, twoReference);
   const std::string score = tolvane::scoreText(x);
-  if (!readsBack(x, score)) report(totals, ++totals.readBack, "read-back", bits, score, "same bits");
-}
-
-void worker(Totals& totals) {
-  const std::uint64_t blocks = kPatterns / kBlock;
-  for (std::uint64_t block = totals.nextBlock++; block < blocks; block = totals.nextBlock++) {
-    for (std::uint64_t i = block * kBlock; i < (block + 1) * kBlock; ++i) {
-      checkPattern(totals, static_cast<std::uint32_t>(i));
-    }
-    totals.checked += kBlock;
-    const std::uint64_t done = ++totals.blocksDone;
-    if (done % 64 == 0) {
-      std::lock_guard<std::mutex> lock(totals.printing);
-      std::printf("%llu of %llu blocks done\n", static_cast<unsigned long long>(done),
-                  static_cast<unsigned long long>(blocks));
-      std::fflush(stdout);
-    }
-  }
+  if (!readsBack(x, score)) report(++totals.readBack, "read-back", bits, score, "same bits");
 }
 
 }  // namespace
@@ -101,18 +79,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   Totals totals;
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) pool.emplace_back(worker, std::ref(totals));
-  for (std::thread& th : pool) th.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("patterns checked: %llu of %llu with %d threads\n",
-              static_cast<unsigned long long>(totals.checked.load()),
-              static_cast<unsigned long long>(kPatterns), threads);
+  const tolvane::testing::Sweep sweep =
+      tolvane::testing::sweepAllFloatPatterns(threads, [&totals](std::uint32_t bits) { checkPattern(totals, bits); });
+  std::printf("patterns checked: %llu of %llu with %d threads\n", static_cast<unsigned long long>(sweep.checked),
+              static_cast<unsigned long long>(tolvane::testing::kAllPatterns), threads);
   std::printf("shortest digits mismatches: %llu\n", static_cast<unsigned long long>(totals.digits.load()));
   std::printf("two-decimal mismatches: %llu\n", static_cast<unsigned long long>(totals.twoDecimal.load()));
   std::printf("score text read-back failures: %llu\n", static_cast<unsigned long long>(totals.readBack.load()));
-  std::printf("time: %.1f s\n", seconds);
+  std::printf("time: %.1f s\n", sweep.seconds);
   const bool clean = totals.digits == 0 && totals.twoDecimal == 0 && totals.readBack == 0;
-  return clean && totals.checked == kPatterns ? 0 : 1;
+  return clean && sweep.checked == tolvane::testing::kAllPatterns ? 0 : 1;
 }

@@ -19,19 +19,14 @@
 
 #include "Clauses/Numbers.h"
 #include "DPLLSolver/FloatText.h"
+#include "long/AllFloatPatterns.h"
 
 namespace {
 
-constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
-constexpr std::uint64_t kBlock = std::uint64_t{1} << 22;
 constexpr std::uint64_t kShown = 10;
 
 struct Totals {
   std::atomic<std::uint64_t> failures{0};
-  std::atomic<std::uint64_t> nextBlock{0};
-  std::atomic<std::uint64_t> blocksDone{0};
-  std::atomic<std::uint64_t> checked{0};
-  std::mutex printing;
 };
 
 bool readsBack(float x, const std::string& text) {
@@ -47,30 +42,13 @@ void checkPattern(Totals& totals, std::uint32_t bits) {
   if (readsBack(x, text)) return;
   if (++totals.failures > kShown) return;
   const std::optional<float> back = tolvane::parseFloat32(text);
-  std::lock_guard<std::mutex> lock(totals.printing);
+  std::lock_guard<std::mutex> lock(tolvane::testing::printLock());
   if (back) {
     std::printf("%08x: \"%s\" reads back as %08x\n", bits, text.c_str(), std::bit_cast<std::uint32_t>(*back));
   } else {
     std::printf("%08x: \"%s\" cannot be read\n", bits, text.c_str());
   }
   std::fflush(stdout);
-}
-
-void worker(Totals& totals) {
-  const std::uint64_t blocks = kPatterns / kBlock;
-  for (std::uint64_t block = totals.nextBlock++; block < blocks; block = totals.nextBlock++) {
-    for (std::uint64_t i = block * kBlock; i < (block + 1) * kBlock; ++i) {
-      checkPattern(totals, static_cast<std::uint32_t>(i));
-    }
-    totals.checked += kBlock;
-    const std::uint64_t done = ++totals.blocksDone;
-    if (done % 128 == 0) {
-      std::lock_guard<std::mutex> lock(totals.printing);
-      std::printf("%llu of %llu blocks done\n", static_cast<unsigned long long>(done),
-                  static_cast<unsigned long long>(blocks));
-      std::fflush(stdout);
-    }
-  }
 }
 
 }  // namespace
@@ -82,16 +60,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   Totals totals;
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) pool.emplace_back(worker, std::ref(totals));
-  for (std::thread& th : pool) th.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("patterns checked: %llu of %llu with %d threads\n",
-              static_cast<unsigned long long>(totals.checked.load()),
-              static_cast<unsigned long long>(kPatterns), threads);
+  const tolvane::testing::Sweep sweep =
+      tolvane::testing::sweepAllFloatPatterns(threads, [&totals](std::uint32_t bits) { checkPattern(totals, bits); });
+  std::printf("patterns checked: %llu of %llu with %d threads\n", static_cast<unsigned long long>(sweep.checked),
+              static_cast<unsigned long long>(tolvane::testing::kAllPatterns), threads);
   std::printf("score texts not read back to the same bits: %llu\n",
               static_cast<unsigned long long>(totals.failures.load()));
-  std::printf("time: %.1f s\n", seconds);
-  return totals.failures == 0 && totals.checked == kPatterns ? 0 : 1;
+  std::printf("time: %.1f s\n", sweep.seconds);
+  return totals.failures == 0 && sweep.checked == tolvane::testing::kAllPatterns ? 0 : 1;
 }
