@@ -2,7 +2,10 @@
 // value, negation must agree with the unframed value, bare integers of every
 // radix must agree with the standard library, decimals and hexadecimal
 // integers must read as the C library's correctly rounded strtof reads them,
-// and small integers must read the same as integers and as floats.
+// small integers must read the same as integers and as floats, and the exact
+// decimal midpoint between two neighbouring floats (taken from the first
+// input bytes), however its digits are placed, must round to the even one,
+// and a hair above or below it to the upper or lower one.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Clauses/Numbers.h"
 
@@ -138,6 +142,86 @@ void checkAgainstStrtof(std::string_view text) {
   require(value && sameFloat(*value, expected));
 }
 
+// A non-negative integer in base 10^9 limbs, least significant first.
+class Decimal {
+ public:
+  explicit Decimal(std::uint64_t value) {
+    for (; value != 0; value /= kBase) limbs_.push_back(static_cast<std::uint32_t>(value % kBase));
+  }
+  void multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+      carry += std::uint64_t{limb} * factor;
+      limb = static_cast<std::uint32_t>(carry % kBase);
+      carry /= kBase;
+    }
+    if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+  }
+  std::string digits() const {
+    std::string out = std::to_string(limbs_.back());
+    for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
+      const std::string limb = std::to_string(limbs_[i]);
+      out += std::string(9 - limb.size(), '0') + limb;
+    }
+    return out;
+  }
+
+ private:
+  static constexpr std::uint32_t kBase = 1000000000;
+  std::vector<std::uint32_t> limbs_;
+};
+
+// digits - 1, for digits > 0 without leading zeros.
+std::string decremented(std::string digits) {
+  std::size_t i = digits.size();
+  while (digits[--i] == '0') digits[i] = '9';
+  --digits[i];
+  if (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
+  return digits;
+}
+
+// digits * 10^exponent, written with `zeros` leading zeros and the point after
+// the first `point` digits (none when point is 0 or all digits).
+std::string decimalText(const std::string& digits, std::int64_t exponent, std::size_t zeros, std::size_t point) {
+  const std::string all = std::string(zeros, '0') + digits;
+  point = point % (all.size() + 1);
+  if (point == 0 || point == all.size()) return all + "e" + std::to_string(exponent);
+  const std::int64_t shift = static_cast<std::int64_t>(all.size() - point);
+  return all.substr(0, point) + "." + all.substr(point) + "e" + std::to_string(exponent + shift);
+}
+
+void checkMidpoint(const std::uint8_t* data, std::size_t size) {
+  if (size < 6) return;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, data, sizeof bits);
+  bits &= 0x7fffffffu;
+  if (bits >= 0x7f800000u) return;
+  // x = f * 2^q and its upper neighbour x + 2^q; their midpoint is
+  // (2f + 1) * 2^(q - 1), which is odd * 5^k / 10^k when q - 1 = -k < 0.
+  const std::uint32_t biased = bits >> 23;
+  const std::uint64_t f = biased == 0 ? bits : (bits & 0x7fffffu) | 0x800000u;
+  const int q = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+  Decimal midpoint(2 * f + 1);
+  for (int i = 0; i < q - 1; ++i) midpoint.multiply(2);
+  for (int i = 0; i < 1 - q; ++i) midpoint.multiply(5);
+  const std::int64_t exponent = q - 1 < 0 ? q - 1 : 0;
+  const std::string digits = midpoint.digits();
+  const std::uint32_t lower = bits;
+  const std::uint32_t upper = bits + 1;
+  const std::size_t zeros = data[4] % 4;
+  const std::size_t point = data[5];
+  const auto readsAs = [](const std::string& text, std::uint32_t want) {
+    const std::optional<float> value = parseFloat32(text);
+    require(value && std::memcmp(&*value, &want, sizeof want) == 0);
+    const std::optional<float> negated = parseFloat32("-" + text);
+    const std::uint32_t negative = want | 0x80000000u;
+    require(negated && std::memcmp(&*negated, &negative, sizeof negative) == 0);
+  };
+  readsAs(decimalText(digits, exponent, zeros, point), (lower & 1u) == 0 ? lower : upper);
+  readsAs(decimalText(digits + "000001", exponent - 6, zeros, point), upper);
+  readsAs(decimalText(decremented(digits) + "999999", exponent - 6, zeros, point), lower);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -146,5 +230,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkFloat(text);
   checkBareInteger(text);
   checkAgainstStrtof(text);
+  checkMidpoint(data, size);
   return 0;
 }
