@@ -55,38 +55,83 @@ TEST(Rankings, WorkedExample) {
   EXPECT_EQ(choseLiteral(s), P(2));
 }
 
+// The rankings a state computes in one pass against rankAll's, which scores
+// each candidate on its own: literal for literal, bit for bit.
+void expectOnePassAgrees(const Clauses& set) {
+  const SolverState state = initialState(set);
+  const std::pair<Ranking, Scoring> rankings[] = {
+      {state.rankMOMs(), Scoring::MOMsLike}, {state.rankDLIS(), Scoring::DLISLike},
+      {state.rankMixed(), Scoring::MixedLike}};
+  for (const auto& [onePass, f] : rankings) {
+    const Ranking plain = rankAll(f, set);
+    ASSERT_EQ(onePass.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      ASSERT_EQ(onePass[i].literal, plain[i].literal) << "place " << i << " of " << toText(set);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(onePass[i].score), std::bit_cast<std::uint32_t>(plain[i].score));
+    }
+  }
+}
+
+class Lcg {
+ public:
+  explicit Lcg(std::uint64_t seed) : seed_(seed) {}
+  int below(int bound) {
+    seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((seed_ >> 33) % static_cast<std::uint64_t>(bound));
+  }
+
+ private:
+  std::uint64_t seed_;
+};
+
 TEST(Rankings, OnePassAgreesWithScoringEachLiteral) {
-  // Random small sets, with repeated literals and derived sets, ranked both
-  // ways: literal for literal, bit for bit.
-  std::uint64_t seed = 12345;
-  const auto next = [&seed](int bound) {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(bound));
-  };
+  // Random small sets, with repeated literals and derived sets.
+  Lcg next(12345);
   for (int round = 0; round < 300; ++round) {
     std::vector<Clause> clauses;
-    const int count = 1 + next(12);
+    const int count = 1 + next.below(12);
     for (int c = 0; c < count; ++c) {
       std::vector<Literal> ls;
-      const int length = 1 + next(5);
-      for (int i = 0; i < length; ++i) ls.push_back(next(2) ? P(1 + next(7)) : N(1 + next(7)));
+      const int length = 1 + next.below(5);
+      for (int i = 0; i < length; ++i) ls.push_back(next.below(2) ? P(1 + next.below(7)) : N(1 + next.below(7)));
       clauses.push_back(Disjunction(ls));
     }
     Clauses set = SetOf(clauses);
-    if (round % 2 == 1) set = setLitFalse(set, P(1 + next(7)));
+    if (round % 2 == 1) set = setLitFalse(set, P(1 + next.below(7)));
     if (set.empty() || containsEmpty(set)) continue;
-    const SolverState state = initialState(set);
-    const std::pair<Ranking, Scoring> rankings[] = {
-        {state.rankMOMs(), Scoring::MOMsLike}, {state.rankDLIS(), Scoring::DLISLike},
-        {state.rankMixed(), Scoring::MixedLike}};
-    for (const auto& [onePass, f] : rankings) {
-      const Ranking plain = rankAll(f, set);
-      ASSERT_EQ(onePass.size(), plain.size());
-      for (std::size_t i = 0; i < plain.size(); ++i) {
-        EXPECT_EQ(onePass[i].literal, plain[i].literal) << toText(set);
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(onePass[i].score), std::bit_cast<std::uint32_t>(plain[i].score));
-      }
+    expectOnePassAgrees(set);
+  }
+}
+
+TEST(Rankings, ManyCandidatesAgreeWithScoringEachLiteral) {
+  // Hundreds of candidates, with one, two, a few and many distinct scores.
+  constexpr int kVariables = 400;
+  std::vector<Literal> all;
+  for (int v = 1; v <= kVariables; ++v) all.push_back(v % 3 == 0 ? N(v) : P(v));
+  std::vector<Clause> chain;
+  for (int v = 1; v < kVariables; ++v) chain.push_back(C({N(v), P(v + 1)}));
+  std::vector<Clause> lengths;  // clause lengths 1 to 12: a dozen scores or more
+  for (int v = 1; v <= kVariables; v += 12)
+    for (int k = 0; k < 12 && v + k <= kVariables; ++k) {
+      std::vector<Literal> ls;
+      for (int j = 0; j <= k && v + j <= kVariables; ++j) ls.push_back(P(v + j));
+      lengths.push_back(Disjunction(ls));
     }
+  std::vector<Clause> random;
+  Lcg next(777);
+  for (int c = 0; c < 1200; ++c) {
+    std::vector<Literal> ls;
+    for (int i = 0; i < 3; ++i) ls.push_back(next.below(2) ? P(1 + next.below(kVariables)) : N(1 + next.below(kVariables)));
+    random.push_back(Disjunction(ls));
+  }
+  std::vector<Literal> positives;
+  for (int v = 1; v <= kVariables; ++v) positives.push_back(P(v));
+  const Clauses sets[] = {SetOf({Disjunction(positives)}), SetOf({Disjunction(all)}), SetOf(chain),
+                          setLitFalse(SetOf(chain), P(200)), SetOf(lengths), SetOf(random),
+                          setLitTrue(SetOf(random), N(17))};
+  for (const Clauses& set : sets) {
+    SCOPED_TRACE(toText(set).substr(0, 60));
+    expectOnePassAgrees(set);
   }
 }
 

@@ -54,22 +54,20 @@ class LiteralNames {
   static constexpr std::size_t kSlotSize = 16;
   static constexpr unsigned char kLongName = 0xFF;
   LiteralNames(const char* slots, const char* longNames) : slots_(slots), longNames_(longNames) {}
-  /// Start of the text of `code`; its length is `length(code)`.
-  const char* text(LiteralCode code) const {
+  /// Writes the text of `code` at `p` with fixed-size copies, which may
+  /// write up to kSlack bytes, and returns its length.
+  std::size_t copyTo(char* p, LiteralCode code) const {
     const char* slot = slots_ + std::size_t{variableIndexOf(code)} * kSlotSize;
-    const char* name = slot;
-    if (static_cast<unsigned char>(slot[kSlotSize - 1]) == kLongName) {
-      std::uint64_t offset = 0;
-      std::memcpy(&offset, slot, sizeof offset);
-      name = longNames_ + offset;
+    const std::size_t skip = isNegativeCode(code) ? 0 : 1;  // the '~'
+    const auto last = static_cast<unsigned char>(slot[kSlotSize - 1]);
+    if (last != kLongName) {
+      std::memcpy(p, slot + skip, kSlotSize);
+      return last - skip;
     }
-    return name + (isNegativeCode(code) ? 0 : 1);
-  }
-  std::size_t length(LiteralCode code) const {
-    const char* slot = slots_ + std::size_t{variableIndexOf(code)} * kSlotSize;
-    auto n = static_cast<unsigned char>(slot[kSlotSize - 1]);
-    if (n == kLongName) n = static_cast<unsigned char>(slot[8]);
-    return n - (isNegativeCode(code) ? 0U : 1U);
+    std::uint64_t offset = 0;
+    std::memcpy(&offset, slot, sizeof offset);
+    std::memcpy(p, longNames_ + offset + skip, kSlack);
+    return static_cast<unsigned char>(slot[8]) - skip;
   }
 
  private:

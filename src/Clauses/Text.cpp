@@ -116,8 +116,7 @@ void appendText(TextBuffer& out, const Clauses& s) {
         p += 3;
       }
       firstLiteral = false;
-      std::memcpy(p, names.text(code), LiteralNames::kSlack);
-      p += names.length(code);
+      p += names.copyTo(p, code);
     }
     out.advance(static_cast<std::size_t>(p - start));
     out.checkpoint();

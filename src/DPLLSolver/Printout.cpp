@@ -53,36 +53,45 @@ ScoreTextCache& scoreTexts() {
 }  // namespace
 
 void appendRanking(TextBuffer& out, const LiteralNames& names, const CodedRanking& ranking) {
-  constexpr std::size_t kLongestPair = 1 + 23 + 1 + ScoreTextCache::kTextRoom + 2;  // "(" name "," score "),"
+  // Each pair is "(" name "," score "),": a ranking comes in runs of equal
+  // scores, so the tail from the comma on is made once per run and copied
+  // whole, in kTail bytes.
+  constexpr std::size_t kTail = 32;
+  constexpr std::size_t kLongestName = 23;  // "~p_-9223372036854775808"
+  constexpr std::size_t kLongestPair = 1 + kLongestName + 1 + ScoreTextCache::kTextRoom + 2;
+  static_assert(1 + ScoreTextCache::kTextRoom + 2 <= kTail);
   constexpr std::size_t kChunk = 1024;  // pairs written between checkpoints
+  constexpr std::size_t kSlack = std::max(kTail, LiteralNames::kSlack);
   const LiteralNames localNames = names;  // locals: writes through char* would force reloads
+  const RankedCode* const pairs = ranking.data();
+  const std::size_t count = ranking.size();
   ScoreTextCache& cache = scoreTexts();
   out.append('[');
-  std::string_view score;
-  std::uint32_t lastBits = 0;
-  bool haveLast = false;
-  for (std::size_t first = 0; first < ranking.size(); first += kChunk) {
-    const std::size_t last = std::min(ranking.size(), first + kChunk);
-    char* const start = out.room((last - first) * kLongestPair + LiteralNames::kSlack);
+  char tail[kTail + ScoreTextCache::kTextRoom] = {};
+  std::size_t tailLength = 0;
+  std::uint32_t tailBits = 0;
+  bool haveTail = false;
+  for (std::size_t first = 0; first < count; first += kChunk) {
+    const std::size_t last = std::min(count, first + kChunk);
+    char* const start = out.room((last - first) * kLongestPair + kSlack);
     char* p = start;
     for (std::size_t i = first; i < last; ++i) {
-      const RankedCode pair = ranking[i];
-      const auto bits = std::bit_cast<std::uint32_t>(pair.score);
-      if (!haveLast || bits != lastBits) {  // rankings come in runs of equal scores
-        score = cache.text(pair.score);
-        lastBits = bits;
-        haveLast = true;
+      const auto bits = std::bit_cast<std::uint32_t>(pairs[i].score);
+      if (!haveTail || bits != tailBits) {
+        const std::string_view score = cache.text(pairs[i].score);
+        tail[0] = ',';
+        std::memcpy(tail + 1, score.data(), ScoreTextCache::kTextRoom);
+        std::memcpy(tail + 1 + score.size(), "),", 2);
+        tailLength = 1 + score.size() + 2;
+        tailBits = bits;
+        haveTail = true;
       }
       *p++ = '(';
-      std::memcpy(p, localNames.text(pair.code), LiteralNames::kSlack);
-      p += localNames.length(pair.code);
-      *p++ = ',';
-      std::memcpy(p, score.data(), ScoreTextCache::kTextRoom);
-      p += score.size();
-      *p++ = ')';
-      *p++ = ',';
+      p += localNames.copyTo(p, pairs[i].code);
+      std::memcpy(p, tail, kTail);
+      p += tailLength;
     }
-    if (last == ranking.size()) --p;  // no comma after the last pair
+    if (last == count) --p;  // no comma after the last pair
     out.advance(static_cast<std::size_t>(p - start));
     out.checkpoint();
   }

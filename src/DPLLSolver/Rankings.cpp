@@ -38,6 +38,15 @@ struct Scratch {
   // group, sized to the number of distinct scores so that it stays in cache.
   std::vector<std::uint64_t> slots;  // bits << 32 | group, kEmptySlot when free
   std::vector<std::uint32_t> groupOf;
+  // The order of the last rankings made, per scoring: the next clause set
+  // is most often a small change of the last one, and so are its rankings.
+  std::vector<LiteralCode> lastOrder[3];
+  // Per literal code: placeSerial << 32 | its place among the candidates of
+  // the set being ranked (placeSerial tells which set).
+  std::vector<std::uint64_t> placeOf;
+  std::uint64_t placeSerial = 0;
+  std::vector<std::uint64_t> keys;
+  std::vector<std::uint8_t> taken;
 };
 
 Scratch& scratch() {
@@ -187,6 +196,76 @@ CodedRanking rankCandidates(const CodedRanking& candidates) {
   return ranked;
 }
 
+// The ranking, starting from the order of the last one made under the same
+// scoring: its candidates that are candidates here, then the others, then
+// an insertion sort on (score, place) keys. Keys are unique, so the sorted
+// order is the ranking whatever the start; a start too far from it is left
+// for rankCandidates once the insertions have moved more than a few keys per
+// candidate.
+CodedRanking rankFromLastOrder(const CodedRanking& candidates, std::vector<LiteralCode>& last) {
+  Scratch& sc = scratch();
+  const std::size_t n = candidates.size();
+  const std::size_t codes = sc.placeOf.size();
+  const std::uint64_t* const placeOf = sc.placeOf.data();
+  const std::uint64_t serial = sc.placeSerial << 32;
+  const RankedCode* const in = candidates.data();
+  sc.keys.resize(n);
+  std::uint64_t* const keys = sc.keys.data();
+  const auto keyOf = [in](std::uint32_t place) { return std::uint64_t{orderKey(in[place].score)} << 32 | place; };
+  // Most often the last order, kept to this set's candidates, is already
+  // the ranking: then this one pass makes it.
+  CodedRanking ranked(n);
+  RankedCode* const out = ranked.data();
+  std::size_t taken = 0;
+  std::uint64_t previous = ~std::uint64_t{0};
+  bool sorted = true;
+  for (LiteralCode code : last) {
+    if (code >= codes || (placeOf[code] & ~std::uint64_t{0xFFFFFFFF}) != serial) continue;
+    const auto place = static_cast<std::uint32_t>(placeOf[code]);
+    const std::uint64_t key = keyOf(place);
+    sorted &= key < previous;
+    previous = key;
+    keys[taken] = key;
+    out[taken++] = in[place];
+  }
+  if (sorted && taken == n) {
+    last.resize(n);
+    for (std::size_t k = 0; k < n; ++k) last[k] = out[k].code;
+    return ranked;
+  }
+  if (taken < n) {  // candidates the last order lacks
+    sc.taken.assign(n, 0);
+    for (std::size_t i = 0; i < taken; ++i) sc.taken[static_cast<std::uint32_t>(keys[i])] = 1;
+    for (std::uint32_t place = 0; place < n; ++place)
+      if (sc.taken[place] == 0) keys[taken++] = keyOf(place);
+  }
+  const std::size_t budget = 2 * n + 64;
+  std::size_t moved = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::uint64_t key = keys[i];
+    if (keys[i - 1] > key) continue;
+    std::size_t j = i;
+    while (j > 0 && keys[j - 1] < key) {
+      keys[j] = keys[j - 1];
+      --j;
+    }
+    keys[j] = key;
+    moved += i - j;
+    if (moved > budget) {
+      ranked = rankCandidates(candidates);
+      last.resize(n);
+      for (std::size_t k = 0; k < n; ++k) last[k] = ranked[k].code;
+      return ranked;
+    }
+  }
+  last.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    out[k] = in[static_cast<std::uint32_t>(keys[k])];
+    last[k] = out[k].code;
+  }
+  return ranked;
+}
+
 }  // namespace
 
 float rankMOMsLike(const Clauses& s, Literal l) {
@@ -243,19 +322,25 @@ Rankings rankAllThree(const Clauses& s) {
   const float a = alpha;
   Rankings r;
   for (CodedRanking* ranking : {&r.moms, &r.dlis, &r.mixed}) ranking->reserve(2 * sums.candidates.size());
-  for (std::uint32_t v : sums.candidates) {
-    for (LiteralCode code : {2 * v, 2 * v + 1}) {
-      const float moms = sc.terms[code] / sums.termTotal;
-      const float dlis = toScore(sc.lengths[oppositeCode(code)]) / toScore(sums.lengthTotal);
-      r.moms.push_back({code, moms});
-      r.dlis.push_back({code, dlis});
-      r.mixed.push_back({code, mixed(a, moms, dlis)});
-    }
+  const auto add = [&](LiteralCode code) {
+    const float moms = sc.terms[code] / sums.termTotal;
+    const float dlis = toScore(sc.lengths[oppositeCode(code)]) / toScore(sums.lengthTotal);
+    r.moms.push_back({code, moms});
+    r.dlis.push_back({code, dlis});
+    r.mixed.push_back({code, mixed(a, moms, dlis)});
+  };
+  for (std::uint32_t v : sums.candidates) {  // written out: a two-round loop costs a mispredicted exit
+    add(2 * v);
+    add(2 * v + 1);
   }
   clearSums(sums);
-  r.moms = rankCandidates(r.moms);
-  r.dlis = rankCandidates(r.dlis);
-  r.mixed = rankCandidates(r.mixed);
+  Scratch& places = scratch();
+  if (places.placeOf.size() < 2 * s.variableCount()) places.placeOf.resize(2 * s.variableCount(), 0);
+  const std::uint64_t serial = ++places.placeSerial << 32;
+  for (std::uint32_t place = 0; place < r.moms.size(); ++place) places.placeOf[r.moms[place].code] = serial | place;
+  r.moms = rankFromLastOrder(r.moms, places.lastOrder[0]);
+  r.dlis = rankFromLastOrder(r.dlis, places.lastOrder[1]);
+  r.mixed = rankFromLastOrder(r.mixed, places.lastOrder[2]);
   return r;
 }
 

@@ -1,5 +1,9 @@
 // The process entry: sets up the locale, runs the program and turns the way
 // the run ended into the exit status and, for a failure, one line on stderr.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +41,16 @@ int fail(const char* program, const char* description) {
   return kFailureStatus;
 }
 
+// A pipe holds 64 KiB by default, so each write of a chunk of trace waits
+// for the reader, and the reader waits while the next chunk is computed.
+// With room for a few chunks the two overlap. Best effort: a pipe that
+// cannot grow works as before.
+void widenOutputPipe() {
+  constexpr int kPipeBytes = 1 << 20;
+  struct stat info {};
+  if (fstat(STDOUT_FILENO, &info) == 0 && S_ISFIFO(info.st_mode)) (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +58,7 @@ int main(int argc, char** argv) {
   // number formats stay those of the C locale.
   std::setlocale(LC_CTYPE, "");
   const char* program = programName(argc, argv);
+  widenOutputPipe();
   try {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     const int status = tolvane::runProgram(args);
