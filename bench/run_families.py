@@ -10,6 +10,7 @@ the table to stdout. Standard library only.
 """
 
 import argparse
+import fcntl
 import os
 import platform
 import shutil
@@ -27,6 +28,10 @@ RATIO = 4.26
 SPARE_BYTES = 4 << 30
 MINISAT = "minisat"
 PR_SET_CHILD_SUBREAPER = 36
+F_SETPIPE_SZ = 1031
+# tolvane widens a pipe on its standard output to this size; cat is also
+# timed through a pipe widened alike, for a comparison on equal terms.
+WIDE_PIPE = 1 << 20
 
 # The seed giving the longest trace among those tried with the generator
 # below (40 vars: seeds 0-200, 3.9 MB; 60 vars: 0-1000, 33.6 MB; 80 vars:
@@ -216,11 +221,17 @@ def finish(command, pid, expected=0):
     return usage.ru_maxrss
 
 
-def run_into_pipe(producer):
+def run_into_pipe(producer, widen=False):
     """Wall time of `producer | cat >/dev/null`, and the producer's peak
-    resident memory in KiB."""
+    resident memory in KiB; with `widen`, the pipe is widened to WIDE_PIPE
+    bytes as soon as it exists."""
     begin = time.perf_counter()
     pid, pipe = start(producer, subprocess.PIPE)
+    if widen:
+        try:
+            fcntl.fcntl(pipe.fileno(), F_SETPIPE_SZ, WIDE_PIPE)
+        except OSError:
+            pass
     sink = subprocess.Popen(["cat"], stdin=pipe, stdout=subprocess.DEVNULL)
     pipe.close()
     rss = finish(producer, pid)
@@ -257,7 +268,7 @@ def measure_family(family, binary, workdir, runs, minisat):
         else:
             progress("[%s] less than %d GiB free: cat comparisons skipped" % (family.name, SPARE_BYTES >> 30))
             r["bytes"], r["states"] = count_trace(binary, cnf)
-        series = {key: [] for key in ("pipe", "cat_pipe", "null", "cat_null", "rss", "minisat")}
+        series = {key: [] for key in ("pipe", "cat_pipe", "cat_wide", "null", "cat_null", "rss", "minisat")}
         for i in range(runs):
             progress("[%s] run %d of %d" % (family.name, i + 1, runs))
             elapsed, rss = run_into_pipe([binary, cnf])
@@ -266,6 +277,7 @@ def measure_family(family, binary, workdir, runs, minisat):
             series["null"].append(run_into_null([binary, cnf])[0])
             if saved:
                 series["cat_pipe"].append(run_into_pipe(["cat", trace])[0])
+                series["cat_wide"].append(run_into_pipe(["cat", trace], widen=True)[0])
                 series["cat_null"].append(run_into_null(["cat", trace])[0])
             if family.minisat and minisat:
                 # It stops right after parsing (the empty clause makes the
@@ -358,11 +370,12 @@ def family_rows(fams):
         rows.append([
             f.name, fmt_bytes(r["input_bytes"]), fmt_bytes(r["bytes"]), r["states"],
             fmt(r.get("pipe"), "%.3f"), fmt(r.get("cat_pipe"), "%.3f"), fmt(ratio(r.get("pipe"), r.get("cat_pipe")), "%.2f"),
+            fmt(r.get("cat_wide"), "%.3f"), fmt(ratio(r.get("pipe"), r.get("cat_wide")), "%.2f"),
             fmt(r.get("null"), "%.3f"), fmt(r.get("cat_null"), "%.3f"), fmt(ratio(r.get("null"), r.get("cat_null")), "%.2f"),
             "%.1f" % (r["rss"] / 1024),
         ])
     headers = ["family", "input", "output", "states", "tolvane|cat s", "cat|cat s", "ratio",
-               "tolvane>null s", "cat>null s", "ratio", "peak MiB"]
+               "cat|cat 1MiB s", "ratio", "tolvane>null s", "cat>null s", "ratio", "peak MiB"]
     return table(rows, headers)
 
 
@@ -372,6 +385,13 @@ def mark(ok):
 
 def target_rows(fams):
     rows = []
+    for f in fams:
+        r = f.result
+        if f.group == "root" or r.get("cat_pipe") is None:
+            continue
+        pipe, null = r["pipe"] / r["cat_pipe"], r["null"] / r["cat_null"]
+        rows.append(["%s: tolvane|cat / cat|cat" % f.name, "%.2f" % pipe, "<= 1.3", mark(pipe <= 1.3)])
+        rows.append(["%s: tolvane>null / cat>null" % f.name, "%.2f" % null, "<= 6", mark(null <= 6)])
     for group in ("single", "chain"):
         members = sorted((f for f in fams if f.group == group), key=lambda f: f.size)
         small, large = members[0], members[-1]

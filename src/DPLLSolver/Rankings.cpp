@@ -34,6 +34,7 @@ struct Scratch {
   std::vector<std::int64_t> lengths;      // sum of len over the clauses holding the literal
   std::vector<std::uint64_t> lastClause;  // counts a clause once per literal
   std::uint64_t clauseSerial = 0;
+  std::vector<std::uint32_t> found;       // room for the candidates of any set of the family
   // Grouping of equal scores: an open-addressing table from score bits to
   // group, sized to the number of distinct scores so that it stays in cache.
   std::vector<std::uint64_t> slots;  // bits << 32 | group, kEmptySlot when free
@@ -72,6 +73,12 @@ Sums collectSums(const Clauses& s) {
   Sums sums{{}, 0.0F, 0};
   // The candidates' variables in order of first occurrence come from the
   // same walk: a variable is new when neither of its literals has a sum yet.
+  // Each variable met is written at the end of a list with room for the
+  // whole family and kept only when new: no branch to mispredict on random
+  // sets.
+  if (sc.found.size() < s.variableCount() + 1) sc.found.resize(s.variableCount() + 1);
+  std::uint32_t* const candidates = sc.found.data();
+  std::size_t found = 0;
   s.forEachClause([&](const ClauseView& clause) {
     const std::int64_t n = clause.size();
     const float t = 1.0F / toScore(n);
@@ -80,12 +87,14 @@ Sums collectSums(const Clauses& s) {
     const std::uint64_t serial = ++sc.clauseSerial;
     for (LiteralCode code : clause) {
       if (sc.lastClause[code] == serial) continue;
-      if (sc.lengths[code] == 0 && sc.lengths[oppositeCode(code)] == 0) sums.candidates.push_back(variableIndexOf(code));
+      candidates[found] = variableIndexOf(code);
+      found += static_cast<std::size_t>((sc.lengths[code] | sc.lengths[oppositeCode(code)]) == 0);
       sc.lastClause[code] = serial;
       sc.terms[code] += t;
       sc.lengths[code] += n;
     }
   });
+  sums.candidates.assign(candidates, candidates + found);
   return sums;
 }
 

@@ -44,7 +44,7 @@ struct PendingDecision {
 void dpll0(const SolverState& state, Output& out, PauseInput& in) {
   prettyPrint1(out, state);
   out.append('\n');
-  out.commit();
+  out.endBlock();
   if (isInteractive) in.readOne();
 }
 

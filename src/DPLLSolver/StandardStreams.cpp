@@ -1,5 +1,7 @@
 #include "DPLLSolver/StandardStreams.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "Clauses/FatalError.h"
+#include "DPLLSolver/Settings.h"
 
 namespace tolvane {
 
@@ -27,6 +30,15 @@ void StandardOutput::commit() {
   const int error = errno;
   clear();
   if (written != size || std::ferror(stdout)) failOutput(error);
+}
+
+void StandardOutput::endBlock() {
+  static const bool terminal = isatty(STDOUT_FILENO) != 0;
+  if (terminal || isInteractive) {
+    commit();
+  } else {
+    checkpoint();
+  }
 }
 
 void StandardOutput::finish() {

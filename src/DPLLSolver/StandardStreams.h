@@ -1,10 +1,10 @@
 // Standard output and the interactive pause, as the program uses them.
 //
 // Output is collected in the program's own buffer and handed to the C stream
-// `stdout` in large pieces: at the end of each state block, and every few
-// hundred KiB inside a very large one. The stream's own buffering is never
-// changed and the program never flushes it, except to write out what is
-// pending when the run ends.
+// `stdout` in large pieces: every few hundred KiB, and at the end of each
+// state block when someone may be watching it (a terminal, an interactive
+// run). The stream's own buffering is never changed and the program never
+// flushes it, except to write out what is pending when the run ends.
 #pragma once
 
 #include <string_view>
@@ -19,6 +19,9 @@ class Output : public TextBuffer {
  public:
   /// Hands the collected text over. Throws FatalError when writing fails.
   virtual void commit() {}
+  /// The end of a state block; hands the text over unless the destination
+  /// takes it in larger pieces.
+  virtual void endBlock() { commit(); }
 
  protected:
   void handOver() override { commit(); }
@@ -30,6 +33,9 @@ class StandardOutput final : public Output {
   /// Writes the collected text to stdout; a failed write throws
   /// FatalError("standard output: <reason>").
   void commit() override;
+  /// Commits when stdout is a terminal or the run is interactive; otherwise
+  /// blocks collect up to the hand-over size, which saves a write per block.
+  void endBlock() override;
   /// Commits and writes out everything pending in stdout itself (the end of
   /// a run). Throws FatalError when that fails.
   void finish();
