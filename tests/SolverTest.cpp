@@ -135,6 +135,33 @@ TEST(Rankings, ManyCandidatesAgreeWithScoringEachLiteral) {
   }
 }
 
+TEST(Rankings, SuccessiveSetsAgreeWithScoringEachLiteral) {
+  // Each ranking starts from the order of the one made before it; walk sets
+  // the way a search does (one literal bound at a time, with returns to an
+  // earlier set) so that each start is a near miss of various sizes.
+  Lcg next(4242);
+  for (const int variables : {30, 300}) {
+    std::vector<Clause> clauses;
+    for (int c = 0; c < 4 * variables; ++c) {
+      std::vector<Literal> ls;
+      for (int i = 0; i < 3; ++i) ls.push_back(next.below(2) ? P(1 + next.below(variables)) : N(1 + next.below(variables)));
+      clauses.push_back(Disjunction(ls));
+    }
+    std::vector<Clauses> path{SetOf(clauses)};
+    for (int step = 0; step < 60; ++step) {
+      const Clauses& set = path.back();
+      if (set.empty() || containsEmpty(set) || next.below(8) == 0) {
+        path.resize(1 + static_cast<std::size_t>(next.below(static_cast<int>(path.size()))));  // back up
+        continue;
+      }
+      const std::vector<Variable> vs = vars(set);
+      const Literal l = Positive(vs[static_cast<std::size_t>(next.below(static_cast<int>(vs.size())))]);
+      expectOnePassAgrees(set);
+      path.push_back(next.below(2) ? setLitTrue(set, l) : setLitFalse(set, l));
+    }
+  }
+}
+
 TEST(Rankings, EdgeCases) {
   struct Case {
     Clauses set;
