@@ -313,21 +313,25 @@ void appendTwoDecimal(std::string& out, float x) {
   out.append(text, static_cast<std::size_t>(n));
 }
 
-void appendScoreText(std::string& out, float x) {
+std::size_t writeScoreText(char* out, float x) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
-  char text[32];
   bool done = false;
-  int n = writeSpecialPrefix(bits, text, done);
+  int n = writeSpecialPrefix(bits, out, done);
   if (!done) {
     if ((bits & ~kSignBit) == 0) {
-      text[n++] = '0';
-      text[n++] = '.';
-      text[n++] = '0';
+      out[n++] = '0';
+      out[n++] = '.';
+      out[n++] = '0';
     } else {
-      n += writeScoreMagnitude(shortestDigits(x), text + n);
+      n += writeScoreMagnitude(shortestDigits(x), out + n);
     }
   }
-  out.append(text, static_cast<std::size_t>(n));
+  return static_cast<std::size_t>(n);
+}
+
+void appendScoreText(std::string& out, float x) {
+  char text[kLongestScoreText];
+  out.append(text, writeScoreText(text, x));
 }
 
 std::string twoDecimalText(float x) {

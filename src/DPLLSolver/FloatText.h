@@ -29,8 +29,13 @@ ShortestDigits shortestDigitsReference(float x);
 /// ties to even) to out; fails only if out cannot grow.
 void appendTwoDecimal(std::string& out, float x);
 
-/// Appends the score text of x (fixed notation from 0.1 below 10^7, otherwise
-/// scientific) to out; fails only if out cannot grow.
+/// Room for any score text: "-", nine digits, "." and "E-45" with room to spare.
+inline constexpr std::size_t kLongestScoreText = 32;
+/// Writes the score text of x (fixed notation from 0.1 below 10^7, otherwise
+/// scientific) at out, which has room for kLongestScoreText bytes, and
+/// returns its length; never fails.
+std::size_t writeScoreText(char* out, float x);
+/// Appends the score text of x to out; fails only if out cannot grow.
 void appendScoreText(std::string& out, float x);
 
 /// Returns the two-decimal form of x as a new string; fails only if it cannot be allocated.

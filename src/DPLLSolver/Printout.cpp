@@ -14,21 +14,22 @@ namespace tolvane {
 namespace {
 
 // Scores repeat heavily within and between blocks (ratios of small counts
-// over shared divisors), so their texts are kept in a small direct-mapped
-// cache keyed by bit pattern.
-class ScoreTextCache {
+// over shared divisors), so the text each one ends a pair with, "," score
+// ")," (kTail bytes of room), is kept in a small direct-mapped cache keyed
+// by bit pattern.
+class PairTailCache {
  public:
-  /// Room of each text: copying kTextRoom bytes from a text stays in bounds.
-  static constexpr std::size_t kTextRoom = 24;
-  std::string_view text(float score) {
+  static constexpr std::size_t kTail = 1 + kLongestScoreText + 2;
+  /// The tail for `score`; copying kTail bytes from its start stays in bounds.
+  std::string_view tail(float score) {
     const auto bits = std::bit_cast<std::uint32_t>(score);
     Entry& e = entries_[(bits * 0x9E3779B1U) >> (32 - kBits)];
     if (!e.valid || e.bits != bits) {
-      std::string t;
-      appendScoreText(t, score);
+      e.text[0] = ',';
+      const std::size_t n = writeScoreText(e.text + 1, score);
+      std::memcpy(e.text + 1 + n, "),", 2);
       e.bits = bits;
-      e.length = static_cast<std::uint8_t>(std::min(t.size(), sizeof e.text));
-      std::memcpy(e.text, t.data(), e.length);
+      e.length = static_cast<std::uint8_t>(n + 3);
       e.valid = true;
     }
     return {e.text, e.length};
@@ -40,56 +41,45 @@ class ScoreTextCache {
     std::uint32_t bits = 0;
     bool valid = false;
     std::uint8_t length = 0;
-    char text[kTextRoom] = {};
+    char text[kTail] = {};
   };
   std::array<Entry, 1U << kBits> entries_{};
 };
 
-ScoreTextCache& scoreTexts() {
-  static ScoreTextCache cache;
+PairTailCache& pairTails() {
+  static PairTailCache cache;
   return cache;
 }
 
 }  // namespace
 
 void appendRanking(TextBuffer& out, const LiteralNames& names, const CodedRanking& ranking) {
-  // Each pair is "(" name "," score "),": a ranking comes in runs of equal
-  // scores, so the tail from the comma on is made once per run and copied
-  // whole, in kTail bytes.
-  constexpr std::size_t kTail = 32;
+  constexpr std::size_t kTail = PairTailCache::kTail;
   constexpr std::size_t kLongestName = 23;  // "~p_-9223372036854775808"
-  constexpr std::size_t kLongestPair = 1 + kLongestName + 1 + ScoreTextCache::kTextRoom + 2;
-  static_assert(1 + ScoreTextCache::kTextRoom + 2 <= kTail);
+  constexpr std::size_t kLongestPair = 1 + kLongestName + kTail;
   constexpr std::size_t kChunk = 1024;  // pairs written between checkpoints
   constexpr std::size_t kSlack = std::max(kTail, LiteralNames::kSlack);
   const LiteralNames localNames = names;  // locals: writes through char* would force reloads
   const RankedCode* const pairs = ranking.data();
   const std::size_t count = ranking.size();
-  ScoreTextCache& cache = scoreTexts();
+  PairTailCache& cache = pairTails();
   out.append('[');
-  char tail[kTail + ScoreTextCache::kTextRoom] = {};
-  std::size_t tailLength = 0;
+  std::string_view tail;
   std::uint32_t tailBits = 0;
-  bool haveTail = false;
   for (std::size_t first = 0; first < count; first += kChunk) {
     const std::size_t last = std::min(count, first + kChunk);
     char* const start = out.room((last - first) * kLongestPair + kSlack);
     char* p = start;
     for (std::size_t i = first; i < last; ++i) {
       const auto bits = std::bit_cast<std::uint32_t>(pairs[i].score);
-      if (!haveTail || bits != tailBits) {
-        const std::string_view score = cache.text(pairs[i].score);
-        tail[0] = ',';
-        std::memcpy(tail + 1, score.data(), ScoreTextCache::kTextRoom);
-        std::memcpy(tail + 1 + score.size(), "),", 2);
-        tailLength = 1 + score.size() + 2;
+      if (tail.empty() || bits != tailBits) {  // rankings come in runs of equal scores
+        tail = cache.tail(pairs[i].score);
         tailBits = bits;
-        haveTail = true;
       }
       *p++ = '(';
       p += localNames.copyTo(p, pairs[i].code);
-      std::memcpy(p, tail, kTail);
-      p += tailLength;
+      std::memcpy(p, tail.data(), kTail);
+      p += tail.size();
     }
     if (last == count) --p;  // no comma after the last pair
     out.advance(static_cast<std::size_t>(p - start));
@@ -107,7 +97,8 @@ void appendRanking(TextBuffer& out, const Ranking& ranking) {
     out.append('(');
     appendText(out, pair.literal);
     out.append(',');
-    out.append(scoreTexts().text(pair.score));
+    const std::string_view tail = pairTails().tail(pair.score);
+    out.append(tail.substr(1, tail.size() - 3));
     out.append(')');
     out.checkpoint();
   }

@@ -42,6 +42,7 @@ struct Scratch {
   // The order of the last rankings made, per scoring: the next clause set
   // is most often a small change of the last one, and so are its rankings.
   std::vector<LiteralCode> lastOrder[3];
+  CodedRanking scored[3];  // per scoring: the candidates with their scores, in place order
   // Per literal code: placeSerial << 32 | its place among the candidates of
   // the set being ranked (placeSerial tells which set).
   std::vector<std::uint64_t> placeOf;
@@ -327,29 +328,35 @@ Ranking rankAll(Scoring f, const Clauses& s) {
 
 Rankings rankAllThree(const Clauses& s) {
   const Sums sums = collectSums(s);
-  const Scratch& sc = scratch();
+  Scratch& sc = scratch();
   const float a = alpha;
-  Rankings r;
-  for (CodedRanking* ranking : {&r.moms, &r.dlis, &r.mixed}) ranking->reserve(2 * sums.candidates.size());
+  const std::size_t n = 2 * sums.candidates.size();
+  if (sc.placeOf.size() < 2 * s.variableCount()) sc.placeOf.resize(2 * s.variableCount(), 0);
+  const std::uint64_t serial = ++sc.placeSerial << 32;
+  // The candidates with their scores, in place order; reused from set to set.
+  for (CodedRanking& scored : sc.scored) scored.resize(n);
+  RankedCode* const moms = sc.scored[0].data();
+  RankedCode* const dlis = sc.scored[1].data();
+  RankedCode* const mix = sc.scored[2].data();
+  std::uint32_t place = 0;
   const auto add = [&](LiteralCode code) {
-    const float moms = sc.terms[code] / sums.termTotal;
-    const float dlis = toScore(sc.lengths[oppositeCode(code)]) / toScore(sums.lengthTotal);
-    r.moms.push_back({code, moms});
-    r.dlis.push_back({code, dlis});
-    r.mixed.push_back({code, mixed(a, moms, dlis)});
+    const float m = sc.terms[code] / sums.termTotal;
+    const float d = toScore(sc.lengths[oppositeCode(code)]) / toScore(sums.lengthTotal);
+    moms[place] = {code, m};
+    dlis[place] = {code, d};
+    mix[place] = {code, mixed(a, m, d)};
+    sc.placeOf[code] = serial | place;
+    ++place;
   };
   for (std::uint32_t v : sums.candidates) {  // written out: a two-round loop costs a mispredicted exit
     add(2 * v);
     add(2 * v + 1);
   }
   clearSums(sums);
-  Scratch& places = scratch();
-  if (places.placeOf.size() < 2 * s.variableCount()) places.placeOf.resize(2 * s.variableCount(), 0);
-  const std::uint64_t serial = ++places.placeSerial << 32;
-  for (std::uint32_t place = 0; place < r.moms.size(); ++place) places.placeOf[r.moms[place].code] = serial | place;
-  r.moms = rankFromLastOrder(r.moms, places.lastOrder[0]);
-  r.dlis = rankFromLastOrder(r.dlis, places.lastOrder[1]);
-  r.mixed = rankFromLastOrder(r.mixed, places.lastOrder[2]);
+  Rankings r;
+  r.moms = rankFromLastOrder(sc.scored[0], sc.lastOrder[0]);
+  r.dlis = rankFromLastOrder(sc.scored[1], sc.lastOrder[1]);
+  r.mixed = rankFromLastOrder(sc.scored[2], sc.lastOrder[2]);
   return r;
 }
 
