@@ -215,7 +215,7 @@ CodedRanking rankCandidates(const CodedRanking& candidates) {
 CodedRanking rankFromLastOrder(const CodedRanking& candidates, std::vector<LiteralCode>& last) {
   Scratch& sc = scratch();
   const std::size_t n = candidates.size();
-  const std::size_t codes = sc.placeOf.size();
+  [[maybe_unused]] const std::size_t codes = sc.placeOf.size();
   const std::uint64_t* const placeOf = sc.placeOf.data();
   const std::uint64_t serial = sc.placeSerial << 32;
   const RankedCode* const in = candidates.data();
@@ -230,7 +230,9 @@ CodedRanking rankFromLastOrder(const CodedRanking& candidates, std::vector<Liter
   std::uint64_t previous = ~std::uint64_t{0};
   bool sorted = true;
   for (LiteralCode code : last) {
-    if (code >= codes || (placeOf[code] & ~std::uint64_t{0xFFFFFFFF}) != serial) continue;
+    // placeOf only grows, and every code in a last order had a place then.
+    assert(code < codes);
+    if ((placeOf[code] & ~std::uint64_t{0xFFFFFFFF}) != serial) continue;
     const auto place = static_cast<std::uint32_t>(placeOf[code]);
     const std::uint64_t key = keyOf(place);
     sorted &= key < previous;

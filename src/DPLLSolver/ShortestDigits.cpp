@@ -6,6 +6,7 @@
 // big-integer reference over all 2^32 bit patterns.
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "DPLLSolver/FloatText.h"
 
@@ -70,6 +71,11 @@ int pow5Factor(std::uint32_t value) {
 }
 
 bool multipleOfPow5(std::uint32_t value, int p) { return pow5Factor(value) >= p; }
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 }  // namespace
 
@@ -137,11 +143,20 @@ ShortestDigits shortestDigitsFast(std::uint32_t magnitudeBits) {
     ++exp;
   }
 
+  // At most nine digits (output < 10^9), written two at a time from the
+  // last one, after padding with zeros.
+  int n = 1;
+  for (std::uint32_t bound = 10; n < 9 && output >= bound; bound *= 10) ++n;
   ShortestDigits out{};
-  char reversed[10];
-  int n = 0;
-  for (std::uint32_t v = output; v != 0; v /= 10) reversed[n++] = static_cast<char>('0' + v % 10);
-  for (int i = 0; i < 9; ++i) out.digits[i] = i < n ? reversed[n - 1 - i] : '0';
+  std::memset(out.digits, '0', sizeof out.digits);
+  char* p = out.digits + n;
+  std::uint32_t v = output;
+  while (v >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (p != out.digits) *--p = static_cast<char>('0' + v);
   out.count = n;
   out.exponent = exp + n;
   return out;
