@@ -21,8 +21,13 @@ struct ScoredLiteral {
 /// Candidate literals with their scores, best first.
 using Ranking = std::vector<ScoredLiteral>;
 
-/// One pair of a ranking, the literal in the dense form of its family.
+/// One pair of a ranking, the literal in the dense form of its family. A
+/// default-made pair is left unset: rankings are sized first, then filled,
+/// and zeroing them first would be wasted work on the hottest path.
 struct RankedCode {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): left unset on purpose
+  RankedCode() {}
+  RankedCode(LiteralCode c, float s) : code(c), score(s) {}
   LiteralCode code;
   float score;
 };
