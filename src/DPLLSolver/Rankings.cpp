@@ -334,7 +334,11 @@ Rankings rankAllThree(const Clauses& s) {
   const float a = alpha;
   const std::size_t n = 2 * sums.candidates.size();
   if (sc.placeOf.size() < 2 * s.variableCount()) sc.placeOf.resize(2 * s.variableCount(), 0);
-  const std::uint64_t serial = ++sc.placeSerial << 32;
+  if (++sc.placeSerial == std::uint64_t{1} << 32) {  // the 32-bit serial wraps: forget every old place
+    std::fill(sc.placeOf.begin(), sc.placeOf.end(), 0);
+    sc.placeSerial = 1;
+  }
+  const std::uint64_t serial = sc.placeSerial << 32;
   // The candidates with their scores, in place order; reused from set to set.
   for (CodedRanking& scored : sc.scored) scored.resize(n);
   RankedCode* const moms = sc.scored[0].data();
