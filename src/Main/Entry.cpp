@@ -46,9 +46,11 @@ int fail(const char* program, const char* description) {
 // With room for a few chunks the two overlap. Best effort: a pipe that
 // cannot grow works as before.
 void widenOutputPipe() {
+#ifdef F_SETPIPE_SZ  // Linux
   constexpr int kPipeBytes = 1 << 20;
   struct stat info {};
   if (fstat(STDOUT_FILENO, &info) == 0 && S_ISFIFO(info.st_mode)) (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes);
+#endif
 }
 
 }  // namespace
