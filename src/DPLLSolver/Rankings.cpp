@@ -29,10 +29,14 @@ bool holds(const ClauseView& clause, std::int64_t code) {
 // Scratch arrays indexed by literal code, reused between clause sets; only
 // the entries of a set's candidates are touched and cleared, so the cost of
 // a ranking follows the set's size, not its family's.
+struct LiteralSums {
+  std::int64_t length = 0;       // sum of len over the clauses holding the literal
+  std::uint64_t lastClause = 0;  // counts a clause once per literal
+  float term = 0.0F;             // sum of 1/len over the clauses holding the literal
+};
+
 struct Scratch {
-  std::vector<float> terms;               // sum of 1/len over the clauses holding the literal
-  std::vector<std::int64_t> lengths;      // sum of len over the clauses holding the literal
-  std::vector<std::uint64_t> lastClause;  // counts a clause once per literal
+  std::vector<LiteralSums> sums;  // one record per code: a walk touches one place per literal
   std::uint64_t clauseSerial = 0;
   std::vector<std::uint32_t> found;       // room for the candidates of any set of the family
   // Grouping of equal scores: an open-addressing table from score bits to
@@ -66,10 +70,8 @@ struct Sums {
 Sums collectSums(const Clauses& s) {
   Scratch& sc = scratch();
   const std::size_t codes = 2 * s.variableCount();
-  if (sc.terms.size() < codes) {
-    sc.terms.resize(codes, 0.0F);
-    sc.lengths.resize(codes, 0);
-    sc.lastClause.resize(codes, 0);
+  if (sc.sums.size() < codes) {
+    sc.sums.resize(codes);
   }
   Sums sums{{}, 0.0F, 0};
   // The candidates' variables in order of first occurrence come from the
@@ -87,12 +89,13 @@ Sums collectSums(const Clauses& s) {
     sums.lengthTotal += n;
     const std::uint64_t serial = ++sc.clauseSerial;
     for (LiteralCode code : clause) {
-      if (sc.lastClause[code] == serial) continue;
+      LiteralSums& own = sc.sums[code];
+      if (own.lastClause == serial) continue;
       candidates[found] = variableIndexOf(code);
-      found += static_cast<std::size_t>((sc.lengths[code] | sc.lengths[oppositeCode(code)]) == 0);
-      sc.lastClause[code] = serial;
-      sc.terms[code] += t;
-      sc.lengths[code] += n;
+      found += static_cast<std::size_t>((own.length | sc.sums[oppositeCode(code)].length) == 0);
+      own.lastClause = serial;
+      own.term += t;
+      own.length += n;
     }
   });
   sums.candidates.assign(candidates, candidates + found);
@@ -103,8 +106,8 @@ void clearSums(const Sums& sums) {
   Scratch& sc = scratch();
   for (std::uint32_t v : sums.candidates)
     for (LiteralCode code : {2 * v, 2 * v + 1}) {
-      sc.terms[code] = 0.0F;
-      sc.lengths[code] = 0;
+      sc.sums[code].term = 0.0F;
+      sc.sums[code].length = 0;
     }
 }
 
@@ -346,8 +349,8 @@ Rankings rankAllThree(const Clauses& s) {
   RankedCode* const mix = sc.scored[2].data();
   std::uint32_t place = 0;
   const auto add = [&](LiteralCode code) {
-    const float m = sc.terms[code] / sums.termTotal;
-    const float d = toScore(sc.lengths[oppositeCode(code)]) / toScore(sums.lengthTotal);
+    const float m = sc.sums[code].term / sums.termTotal;
+    const float d = toScore(sc.sums[oppositeCode(code)].length) / toScore(sums.lengthTotal);
     moms[place] = {code, m};
     dlis[place] = {code, d};
     mix[place] = {code, mixed(a, m, d)};
