@@ -4,11 +4,13 @@
 // ShortestDigits.cpp; the big-integer reference here checks it.
 #include "DPLLSolver/FloatText.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -254,24 +256,39 @@ int writeSpecialPrefix(std::uint32_t bits, char* out, bool& done) {
   return n;
 }
 
+// The digits past d.count are '0', so each part is one fixed-size copy
+// whose zeros past the end are either wanted (a fraction "0") or written
+// over; at most 16 bytes are written.
 int writeScoreMagnitude(const ShortestDigits& d, char* out) {
-  int n = 0;
+  char digits[16];  // the digits, then zeros: every copy below stays inside
+  std::memcpy(digits, d.digits, sizeof d.digits);
+  std::memset(digits + sizeof d.digits, '0', sizeof digits - sizeof d.digits);
   const int e = d.exponent;
-  if (e >= 0 && e <= 7) {
-    if (e == 0) out[n++] = '0';
-    for (int i = 0; i < e; ++i) out[n++] = i < d.count ? d.digits[i] : '0';
-    out[n++] = '.';
-    if (d.count <= e) out[n++] = '0';
-    for (int i = e; i < d.count; ++i) out[n++] = d.digits[i];
-    return n;
+  if (e == 0) {  // "0." and the digits
+    out[0] = '0';
+    out[1] = '.';
+    std::memcpy(out + 2, digits, 9);
+    return 2 + d.count;
   }
-  out[n++] = d.digits[0];
-  out[n++] = '.';
-  if (d.count == 1) out[n++] = '0';
-  for (int i = 1; i < d.count; ++i) out[n++] = d.digits[i];
+  if (e > 0 && e <= 7) {  // e integer digits, ".", then the rest or "0"
+    std::memcpy(out, digits, 8);
+    out[e] = '.';
+    std::memcpy(out + e + 1, digits + e, 8);
+    return e + 1 + std::max(d.count - e, 1);
+  }
+  out[0] = digits[0];  // "d.ddd" or "d.0", "e", the exponent
+  out[1] = '.';
+  std::memcpy(out + 2, digits + 1, 8);
+  int n = 2 + std::max(d.count - 1, 1);
   out[n++] = 'e';
-  const auto [end, ec] = std::to_chars(out + n, out + n + 4, e - 1);
-  return ec == std::errc{} ? static_cast<int>(end - out) : n;
+  int power = e - 1;  // between -45 and 38
+  if (power < 0) {
+    out[n++] = '-';
+    power = -power;
+  }
+  if (power >= 10) out[n++] = static_cast<char>('0' + power / 10);
+  out[n++] = static_cast<char>('0' + power % 10);
+  return n;
 }
 
 }  // namespace

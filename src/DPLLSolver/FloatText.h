@@ -8,10 +8,11 @@ namespace tolvane {
 
 /// The shortest digit string of a finite x > 0: digits d1..dn (d1 != 0, n <= 9) and exponent e
 /// with x ~ 0.d1...dn * 10^e. For x == 0: digits "0", e == 0.
-/// The digits are the characters '0'..'9', only the first count of them meaningful; a negative
-/// x gives the string of its magnitude, and a NaN or infinity gives count == 0, exponent == 0.
+/// The digits are the characters '0'..'9', only the first count of them meaningful and the
+/// rest '0' (so fixed-size copies of them pad with zeros); a negative x gives the string of its
+/// magnitude, and a NaN or infinity gives count == 0, exponent == 0.
 struct ShortestDigits {
-  char digits[9];
+  char digits[9] = {'0', '0', '0', '0', '0', '0', '0', '0', '0'};
   int count;
   int exponent;
 };

@@ -144,11 +144,10 @@ ShortestDigits shortestDigitsFast(std::uint32_t magnitudeBits) {
   }
 
   // At most nine digits (output < 10^9), written two at a time from the
-  // last one, after padding with zeros.
+  // last one; the rest stay '0'.
   int n = 1;
   for (std::uint32_t bound = 10; n < 9 && output >= bound; bound *= 10) ++n;
   ShortestDigits out{};
-  std::memset(out.digits, '0', sizeof out.digits);
   char* p = out.digits + n;
   std::uint32_t v = output;
   while (v >= 10) {
