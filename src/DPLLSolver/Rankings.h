@@ -35,8 +35,9 @@ float score(Scoring f, const Clauses& s, Literal l);
 /// candidate scored on its own (a pass over `s` per candidate).
 Ranking rankAll(Scoring f, const Clauses& s);
 /// The three rankings of `s` from one pass over its clauses, the same
-/// rankings as rankAll's (time linear in the size of `s`, apart from sorting
-/// its distinct scores).
+/// rankings as rankAll's. Each starts from the order of the last ranking
+/// made, which a search's next set mostly keeps: time linear in the size of
+/// `s`, apart from sorting its distinct scores when that order is far off.
 Rankings rankAllThree(const Clauses& s);
 /// The literal heading the mixed ranking; `s` must hold a variable.
 Literal choseLiteral(const Clauses& s);
