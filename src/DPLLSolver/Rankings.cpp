@@ -30,9 +30,11 @@ bool holds(const ClauseView& clause, std::int64_t code) {
 // the entries of a set's candidates are touched and cleared, so the cost of
 // a ranking follows the set's size, not its family's.
 struct LiteralSums {
-  std::int64_t length = 0;       // sum of len over the clauses holding the literal
   std::uint64_t lastClause = 0;  // counts a clause once per literal
   float term = 0.0F;             // sum of 1/len over the clauses holding the literal
+  // Sum of len over the clauses holding the literal: at most the family's
+  // literal occurrences, which stay below 2^32.
+  std::uint32_t length = 0;
 };
 
 struct Scratch {
@@ -95,7 +97,7 @@ Sums collectSums(const Clauses& s) {
       found += static_cast<std::size_t>((own.length | sc.sums[oppositeCode(code)].length) == 0);
       own.lastClause = serial;
       own.term += t;
-      own.length += n;
+      own.length += static_cast<std::uint32_t>(n);
     }
   });
   sums.candidates.assign(candidates, candidates + found);
