@@ -19,11 +19,18 @@ scratch=${2:-/tmp/tolvane-large}
 [ -x "$binary" ] || { echo "large_inputs: no program at $binary (build it first)" >&2; exit 1; }
 mkdir -p "$scratch"
 
+# Writes FILE from the awk PROGRAM once; later runs reuse it.
+generate() {
+  local file=$1 program=$2
+  [ -s "$file" ] && return 0
+  awk "BEGIN { $program }" > "$file.part"
+  mv "$file.part" "$file"
+}
+
 # Park-Miller draws keep every product below 2^53, so any awk gives the same
 # numbers and the files are the same everywhere.
 many_clauses="$scratch/random-3-literal-200MB.cnf"
-if [ ! -s "$many_clauses" ]; then
-  awk 'BEGIN {
+generate "$many_clauses" '
     x = 20240601; bytes = 0
     print "c random 3-literal clauses over 1000000 variables, then an empty clause"
     while (bytes < 200000000) {
@@ -37,14 +44,10 @@ if [ ! -s "$many_clauses" ]; then
       print line
       bytes += length(line) + 1
     }
-    print "0"
-  }' > "$many_clauses.part"
-  mv "$many_clauses.part" "$many_clauses"
-fi
+    print "0"'
 
 long_line="$scratch/one-clause-line-50MB.cnf"
-if [ ! -s "$long_line" ]; then
-  awk 'BEGIN {
+generate "$long_line" '
     x = 19700101; bytes = 0
     print "c one clause line of about 50 MB"
     while (bytes < 50000000) {
@@ -53,10 +56,7 @@ if [ ! -s "$long_line" ]; then
       printf "%d ", v
       bytes += length(v) + 1
     }
-    print "0"
-  }' > "$long_line.part"
-  mv "$long_line.part" "$long_line"
-fi
+    print "0"'
 
 failed=0
 printf '%-28s %10s %8s %12s %9s %14s  %s\n' input "file MB" seconds "peak RSS MB" RSS/file "stdout bytes" result

@@ -52,22 +52,29 @@ void appendText(TextBuffer& out, const Clause& c) {
 
 namespace {
 
-// The text of a root's clauses from the literals as read.
-void appendRawClauses(TextBuffer& out, const Clauses& s) {
+// Starts a clause's text in room the caller has reserved: the separator
+// after the clause before, and "false" for an empty clause.
+char* beginClause(char* p, bool& first, bool empty) {
+  if (!first) {
+    std::memcpy(p, ",\n\t", 3);
+    p += 3;
+  }
+  first = false;
+  if (empty) {
+    std::memcpy(p, "false", 5);
+    p += 5;
+  }
+  return p;
+}
+
+// The text of a root's clauses from the literals as read; false, writing
+// nothing, when the set holds them no longer.
+bool appendRawClauses(TextBuffer& out, const Clauses& s) {
   bool first = true;
-  s.forEachRawClause([&](std::span<const std::int64_t> numbers, std::span<const std::uint8_t> negatives) {
+  return s.forEachRawClause([&](std::span<const std::int64_t> numbers, std::span<const std::uint8_t> negatives) {
     constexpr std::size_t kLongestLiteral = 3 + 23;  // " v " and "~p_-9223372036854775808"
     char* const start = out.room(8 + numbers.size() * kLongestLiteral);
-    char* p = start;
-    if (!first) {
-      std::memcpy(p, ",\n\t", 3);
-      p += 3;
-    }
-    first = false;
-    if (numbers.empty()) {
-      std::memcpy(p, "false", 5);
-      p += 5;
-    }
+    char* p = beginClause(start, first, numbers.empty());
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       if (i > 0) {
         std::memcpy(p, " v ", 3);
@@ -87,8 +94,7 @@ void appendRawClauses(TextBuffer& out, const Clauses& s) {
 
 void appendText(TextBuffer& out, const Clauses& s) {
   out.append("[\n\t");
-  if (s.holdsLiteralsAsRead()) {
-    appendRawClauses(out, s);
+  if (appendRawClauses(out, s)) {
     out.append("\n]");
     return;
   }
@@ -99,16 +105,7 @@ void appendText(TextBuffer& out, const Clauses& s) {
     // name, plus the slack that the fixed-size copies may overwrite.
     constexpr std::size_t kLongestName = 23;  // "~p_-9223372036854775808"
     char* const start = out.room(8 + clause.size() * (3 + kLongestName) + LiteralNames::kSlack);
-    char* p = start;
-    if (!first) {
-      std::memcpy(p, ",\n\t", 3);
-      p += 3;
-    }
-    first = false;
-    if (clause.empty()) {
-      std::memcpy(p, "false", 5);
-      p += 5;
-    }
+    char* p = beginClause(start, first, clause.empty());
     bool firstLiteral = true;
     for (LiteralCode code : clause) {
       if (!firstLiteral) {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "DPLLSolver/Settings.h"
 
@@ -227,6 +228,11 @@ CodedRanking rankFromLastOrder(const CodedRanking& candidates, std::vector<Liter
   sc.keys.resize(n);
   std::uint64_t* const keys = sc.keys.data();
   const auto keyOf = [in](std::uint32_t place) { return std::uint64_t{orderKey(in[place].score)} << 32 | place; };
+  const auto remembered = [&last, n](CodedRanking ranked) {  // the start of the next ranking
+    last.resize(n);
+    for (std::size_t k = 0; k < n; ++k) last[k] = ranked[k].code;
+    return ranked;
+  };
   // Most often the last order, kept to this set's candidates, is already
   // the ranking: then this one pass makes it.
   CodedRanking ranked(n);
@@ -245,11 +251,7 @@ CodedRanking rankFromLastOrder(const CodedRanking& candidates, std::vector<Liter
     keys[taken] = key;
     out[taken++] = in[place];
   }
-  if (sorted && taken == n) {
-    last.resize(n);
-    for (std::size_t k = 0; k < n; ++k) last[k] = out[k].code;
-    return ranked;
-  }
+  if (sorted && taken == n) return remembered(std::move(ranked));
   if (taken < n) {  // candidates the last order lacks
     sc.taken.assign(n, 0);
     for (std::size_t i = 0; i < taken; ++i) sc.taken[static_cast<std::uint32_t>(keys[i])] = 1;
@@ -268,19 +270,10 @@ CodedRanking rankFromLastOrder(const CodedRanking& candidates, std::vector<Liter
     }
     keys[j] = key;
     moved += i - j;
-    if (moved > budget) {
-      ranked = rankCandidates(candidates);
-      last.resize(n);
-      for (std::size_t k = 0; k < n; ++k) last[k] = ranked[k].code;
-      return ranked;
-    }
+    if (moved > budget) return remembered(rankCandidates(candidates));
   }
-  last.resize(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    out[k] = in[static_cast<std::uint32_t>(keys[k])];
-    last[k] = out[k].code;
-  }
-  return ranked;
+  for (std::size_t k = 0; k < n; ++k) out[k] = in[static_cast<std::uint32_t>(keys[k])];
+  return remembered(std::move(ranked));
 }
 
 }  // namespace
