@@ -102,6 +102,47 @@ TEST(SetLit, VersionsReadInAnyOrder) {
   for (const auto& [set, want] : expected) EXPECT_EQ(*set, want) << toText(*set);
 }
 
+TEST(SetLit, AgreesClauseByClauseAlongRandomWalks) {
+  // Sets with repeated literals, a literal beside its opposite and empty
+  // clauses; each step derives from a random earlier set, so the family's
+  // workspace moves between versions, and some literals (p_8) never occur.
+  std::uint64_t seed = 99;
+  const auto below = [&seed](int bound) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(bound));
+  };
+  const auto literal = [&](int vars) { return below(2) != 0 ? P(1 + below(vars)) : N(1 + below(vars)); };
+  for (int round = 0; round < 60; ++round) {
+    std::vector<Clause> root;
+    for (int c = below(14); c >= 0; --c) {
+      std::vector<Literal> ls;
+      for (int i = below(6); i > 0; --i) ls.push_back(literal(7));
+      root.push_back(Disjunction(ls));
+    }
+    std::vector<std::pair<Clauses, std::vector<Clause>>> made = {{SetOf(root), root}};
+    for (int step = 0; step < 25; ++step) {
+      const auto& [from, fromClauses] = made[static_cast<std::size_t>(below(static_cast<int>(made.size())))];
+      const Literal l = literal(8);
+      std::vector<Clause> want;
+      for (const Clause& c : fromClauses)
+        if (!contains(c, l)) want.push_back(deleteLiteral(opposite(l), c));
+      const Clauses got = setLitTrue(from, l);
+      std::size_t literals = 0;
+      bool hasEmpty = false;
+      for (const Clause& c : want) {
+        literals += c.size();
+        hasEmpty = hasEmpty || c.size() == 0;
+      }
+      ASSERT_EQ(got.clauses(), want) << toText(from) << " with " << toText(l) << " true";
+      EXPECT_EQ(got.size(), want.size());
+      EXPECT_EQ(got.literalCount(), literals);
+      EXPECT_EQ(containsEmpty(got), hasEmpty);
+      made.emplace_back(got, want);
+    }
+    for (const auto& [set, clauses] : made) EXPECT_EQ(set.clauses(), clauses);
+  }
+}
+
 TEST(SetLit, DeepChainNeedsNoDeepStack) {
   // p_1 v ... v p_n, each step making the last literal false, then released at once.
   testing::runWithStack(256 * 1024, [] {

@@ -169,23 +169,47 @@ void Workspace::link() {
     clausePrev[c] = c == 0 ? count : c - 1;
   }
   if (count == 0) clauseNext[0] = clausePrev[0] = 0;
+  clauseLive.assign(count, 1);
+  literalLive.assign(literalCount, 1);
+  clauseOfPosition.resize(literalCount);
+  for (std::uint32_t c = 0; c < count; ++c)
+    std::fill(clauseOfPosition.begin() + clauseStart[c], clauseOfPosition.begin() + clauseStart[c + 1], c);
+  // Occurrences grouped by code, each group in position order.
+  occurrenceStart.assign(2 * variables.size() + 1, 0);
+  for (LiteralCode code : codes) ++occurrenceStart[code + 1];
+  for (std::size_t k = 1; k < occurrenceStart.size(); ++k) occurrenceStart[k] += occurrenceStart[k - 1];
+  occurrences.resize(literalCount);
+  std::vector<std::uint32_t> next(occurrenceStart.begin(), occurrenceStart.end() - 1);
+  for (std::uint32_t p = 0; p < literalCount; ++p) occurrences[next[codes[p]]++] = p;
   linked = true;
+}
+
+void Workspace::dropClause(std::uint32_t c) {
+  unlinkNode(clauseNext, clausePrev, c);
+  clauseLive[c] = 0;
+}
+
+void Workspace::removeLiteral(std::uint32_t p, std::uint32_t c) {
+  unlinkNode(litNext, litPrev, p);
+  literalLive[p] = 0;
+  --liveLength[c];
 }
 
 void Workspace::undo(const Version& v) {
   for (auto it = v.removed.rbegin(); it != v.removed.rend(); ++it) {
     relinkNode(litNext, litPrev, it->first);
+    literalLive[it->first] = 1;
     ++liveLength[it->second];
   }
-  for (auto it = v.dropped.rbegin(); it != v.dropped.rend(); ++it) relinkNode(clauseNext, clausePrev, *it);
+  for (auto it = v.dropped.rbegin(); it != v.dropped.rend(); ++it) {
+    relinkNode(clauseNext, clausePrev, *it);
+    clauseLive[*it] = 1;
+  }
 }
 
 void Workspace::redo(const Version& v) {
-  for (std::uint32_t c : v.dropped) unlinkNode(clauseNext, clausePrev, c);
-  for (auto [p, c] : v.removed) {
-    unlinkNode(litNext, litPrev, p);
-    --liveLength[c];
-  }
+  for (std::uint32_t c : v.dropped) dropClause(c);
+  for (auto [p, c] : v.removed) removeLiteral(p, c);
 }
 
 void Workspace::moveTo(const Version* target) {
@@ -293,6 +317,12 @@ std::size_t Clauses::size() const {
   return version_->depth == 0 ? ws.clauseCount() : version_->clauseCount;
 }
 
+std::size_t Clauses::literalCount() const {
+  const Workspace& ws = loaded();
+  if (version_->depth > 0) return version_->literalCount;
+  return ws.isEncoded ? ws.codes.size() : ws.rawNumbers.size();
+}
+
 std::vector<Clause> Clauses::clauses() const {
   std::vector<Clause> out;
   forEachClause([&](const ClauseView& view) {
@@ -366,6 +396,9 @@ bool containsEmpty(const Clauses& s) { return s.hasEmptyClause(); }
 Clauses setLitTrue(const Clauses& s, Literal l) {
   const std::int64_t code = s.codeOf(l);
   if (code < 0) return s;  // neither l nor its opposite occurs anywhere in the family
+  const std::size_t parentClauses = s.size();
+  const std::size_t parentLiterals = s.literalCount();
+  const bool parentHasEmpty = s.hasEmptyClause();
   Workspace& ws = s.ready();
   if (!ws.linked) ws.link();
   auto child = std::make_shared<Version>();
@@ -373,40 +406,30 @@ Clauses setLitTrue(const Clauses& s, Literal l) {
   child->parent = s.version_;
   child->parentRaw = s.version_.get();
   child->depth = s.version_->depth + 1;
+  child->hasEmpty = parentHasEmpty;
+  // Only the clauses holding l or its opposite change: their occurrences
+  // are listed per code, and the live ones are those of this version.
   const auto satisfied = static_cast<LiteralCode>(code);
-  const LiteralCode falsified = oppositeCode(satisfied);
-  const std::uint32_t head = ws.clauseCount();
-  const auto literalCount = static_cast<std::uint32_t>(ws.codes.size());
-  std::vector<std::uint32_t> hits;
-  std::uint32_t live = 0;
-  for (std::uint32_t c = ws.clauseNext[head]; c != head;) {
-    const std::uint32_t nextClause = ws.clauseNext[c];
-    bool isSatisfied = false;
-    hits.clear();
-    for (std::uint32_t p = ws.litNext[literalCount + c]; p != literalCount + c; p = ws.litNext[p]) {
-      if (ws.codes[p] == satisfied) {
-        isSatisfied = true;
-        break;
-      }
-      if (ws.codes[p] == falsified) hits.push_back(p);
-    }
-    if (isSatisfied) {
-      detail::unlinkNode(ws.clauseNext, ws.clausePrev, c);
-      child->dropped.push_back(c);
-    } else {
-      for (std::uint32_t p : hits) {
-        detail::unlinkNode(ws.litNext, ws.litPrev, p);
-        --ws.liveLength[c];
-        child->removed.emplace_back(p, c);
-      }
-      ++live;
-      if (ws.liveLength[c] == 0) child->hasEmpty = true;
-    }
-    c = nextClause;
+  std::size_t droppedLiterals = 0;
+  for (std::uint32_t i = ws.occurrenceStart[satisfied]; i < ws.occurrenceStart[satisfied + 1]; ++i) {
+    const std::uint32_t p = ws.occurrences[i];
+    const std::uint32_t c = ws.clauseOfPosition[p];
+    if (ws.clauseLive[c] == 0 || ws.literalLive[p] == 0) continue;
+    ws.dropClause(c);
+    droppedLiterals += ws.liveLength[c];
+    child->dropped.push_back(c);
   }
-  child->dropped.shrink_to_fit();
-  child->removed.shrink_to_fit();
-  child->clauseCount = live;
+  const LiteralCode falsified = oppositeCode(satisfied);
+  for (std::uint32_t i = ws.occurrenceStart[falsified]; i < ws.occurrenceStart[falsified + 1]; ++i) {
+    const std::uint32_t p = ws.occurrences[i];
+    const std::uint32_t c = ws.clauseOfPosition[p];
+    if (ws.clauseLive[c] == 0 || ws.literalLive[p] == 0) continue;
+    ws.removeLiteral(p, c);
+    if (ws.liveLength[c] == 0) child->hasEmpty = true;
+    child->removed.emplace_back(p, c);
+  }
+  child->clauseCount = static_cast<std::uint32_t>(parentClauses - child->dropped.size());
+  child->literalCount = static_cast<std::uint32_t>(parentLiterals - droppedLiterals - child->removed.size());
   ws.current = child.get();
   return Clauses(std::move(child));
 }

@@ -100,6 +100,8 @@ class Clauses {
 
   /// The number of clauses.
   std::size_t size() const;
+  /// The number of literal occurrences, over all clauses (constant time).
+  std::size_t literalCount() const;
   bool empty() const { return size() == 0; }
   /// The clauses, in order (a copy).
   std::vector<Clause> clauses() const;
@@ -185,6 +187,12 @@ struct Workspace {
   std::vector<std::uint32_t> litNext, litPrev;
   std::vector<std::uint32_t> clauseNext, clausePrev;
   std::vector<std::uint32_t> liveLength;
+  // What setLitTrue reads: whether a clause or literal position is live in
+  // the version shown, the clause of each position, and the positions of
+  // each code (occurrences[occurrenceStart[code] .. occurrenceStart[code + 1])).
+  std::vector<std::uint8_t> clauseLive, literalLive;
+  std::vector<std::uint32_t> clauseOfPosition;
+  std::vector<std::uint32_t> occurrenceStart, occurrences;
 
   const Version* current = nullptr;  // the version the live structure shows
 
@@ -219,6 +227,8 @@ struct Workspace {
   void buildNames();
   void moveTo(const Version* target);
   void undo(const Version& v);
+  void dropClause(std::uint32_t c);
+  void removeLiteral(std::uint32_t p, std::uint32_t c);
   void redo(const Version& v);
   std::uint32_t indexOf(std::int64_t number);
   std::uint32_t find(std::int64_t number) const;  // kNone when absent
@@ -232,6 +242,7 @@ struct Version {
   const Version* parentRaw = nullptr;  // stays valid while `parent` is released
   std::uint32_t depth = 0;
   std::uint32_t clauseCount = 0;  // clauses live in this version
+  std::uint32_t literalCount = 0;  // literal occurrences live in this version
   bool hasEmpty = false;          // some live clause is empty
   std::vector<std::uint32_t> dropped;  // clauses unlinked, in order
   std::vector<std::pair<std::uint32_t, std::uint32_t>> removed;  // (position, clause)

@@ -90,6 +90,30 @@ bool appendRawClauses(TextBuffer& out, const Clauses& s) {
   });
 }
 
+// One clause's text from its literal codes, in room the caller has reserved.
+template <class Codes>
+char* writeCodedClause(char* p, bool& first, const LiteralNames& names, const Codes& codes, std::size_t size) {
+  p = beginClause(p, first, size == 0);
+  bool firstLiteral = true;
+  for (LiteralCode code : codes) {
+    if (!firstLiteral) {
+      std::memcpy(p, " v ", 3);
+      p += 3;
+    }
+    firstLiteral = false;
+    p += names.copyTo(p, code);
+  }
+  return p;
+}
+
+// Room for a clause of `size` literals: the separator, and per literal " v "
+// and the longest possible name, plus the slack that the fixed-size copies
+// may overwrite.
+std::size_t roomForClause(std::size_t size) {
+  constexpr std::size_t kLongestName = 23;  // "~p_-9223372036854775808"
+  return 8 + size * (3 + kLongestName) + LiteralNames::kSlack;
+}
+
 }  // namespace
 
 void appendText(TextBuffer& out, const Clauses& s) {
@@ -101,23 +125,26 @@ void appendText(TextBuffer& out, const Clauses& s) {
   const LiteralNames names = s.literalNames();
   bool first = true;
   s.forEachClause([&](const ClauseView& clause) {
-    // Room for the separator, and per literal " v " and the longest possible
-    // name, plus the slack that the fixed-size copies may overwrite.
-    constexpr std::size_t kLongestName = 23;  // "~p_-9223372036854775808"
-    char* const start = out.room(8 + clause.size() * (3 + kLongestName) + LiteralNames::kSlack);
-    char* p = beginClause(start, first, clause.empty());
-    bool firstLiteral = true;
-    for (LiteralCode code : clause) {
-      if (!firstLiteral) {
-        std::memcpy(p, " v ", 3);
-        p += 3;
-      }
-      firstLiteral = false;
-      p += names.copyTo(p, code);
-    }
+    char* const start = out.room(roomForClause(clause.size()));
+    char* const p = writeCodedClause(start, first, names, clause, clause.size());
     out.advance(static_cast<std::size_t>(p - start));
     out.checkpoint();
   });
+  out.append("\n]");
+}
+
+void appendCodedClauses(TextBuffer& out, const LiteralNames& names, std::span<const LiteralCode> clauses) {
+  out.append("[\n\t");
+  bool first = true;
+  for (std::size_t i = 0; i < clauses.size();) {
+    const std::size_t size = clauses[i];
+    const std::span<const LiteralCode> codes = clauses.subspan(i + 1, size);
+    char* const start = out.room(roomForClause(size));
+    char* const p = writeCodedClause(start, first, names, codes, size);
+    out.advance(static_cast<std::size_t>(p - start));
+    out.checkpoint();
+    i += 1 + size;
+  }
   out.append("\n]");
 }
 
@@ -168,7 +195,7 @@ class ValuationTexts {
 };
 
 void appendText(TextBuffer& out, const Valuation& m) {
-  static ValuationTexts texts;
+  thread_local ValuationTexts texts;  // blocks may be printed on several threads
   texts.append(out, m);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,9 @@ void appendText(TextBuffer& out, Literal l);
 void appendText(TextBuffer& out, const Clause& c);
 void appendText(TextBuffer& out, const Clauses& s);
 void appendText(TextBuffer& out, const Valuation& m);
+/// Appends the text of a clause set given as codes of the family of
+/// `names`: each clause as its length, then its literal codes.
+void appendCodedClauses(TextBuffer& out, const LiteralNames& names, std::span<const LiteralCode> clauses);
 
 /// The text form of a value: "p_-3", "~p_2", "p_1 v ~p_2", "[\n\tp_1\n]", "{ p_1 -> True }".
 std::string toText(Variable v);

@@ -5,8 +5,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "DPLLSolver/FloatText.h"
+#include "DPLLSolver/Rankings.h"
 #include "DPLLSolver/Settings.h"
 
 namespace tolvane {
@@ -47,8 +49,10 @@ class PairTailCache {
 };
 
 PairTailCache& pairTails() {
-  static PairTailCache cache;
-  return cache;
+  // One per thread printing blocks; on the heap, as it is too large for a
+  // thread's static storage, which comes out of its stack.
+  thread_local const std::unique_ptr<PairTailCache> cache = std::make_unique<PairTailCache>();
+  return *cache;
 }
 
 }  // namespace
@@ -105,37 +109,105 @@ void appendRanking(TextBuffer& out, const Ranking& ranking) {
   out.append(']');
 }
 
-void prettyPrint1(TextBuffer& out, const SolverState& state) {
+namespace {
+
+// The block down to the clause set's text.
+void appendHeading(TextBuffer& out, std::int64_t nodesVisited, SolverMode mode, std::int64_t decisionLevel,
+                   const Valuation& model) {
   out.append("Nodes visited: ");
-  appendInteger(out, state.nodesVisited);
-  out.append(state.mode == SolverMode::Propagating ? "\nLast literal has been propagated.\n"
-                                                   : "\nLast literal (if any) has been decided.\n");
+  appendInteger(out, nodesVisited);
+  out.append(mode == SolverMode::Propagating ? "\nLast literal has been propagated.\n"
+                                             : "\nLast literal (if any) has been decided.\n");
   out.append("Decision level: ");
-  appendInteger(out, state.decisionLevel);
+  appendInteger(out, decisionLevel);
   out.append("\nCandidate model:\n");
-  appendText(out, state.model);
+  appendText(out, model);
   out.append("\nClauses: \n");
+}
+
+void appendRankings(TextBuffer& out, const LiteralNames& names, const Rankings& rankings) {
+  out.append("Ranking MOM's like:\n");
+  appendRanking(out, names, rankings.moms);
+  out.append("\nRanking DLIS like:\n");
+  appendRanking(out, names, rankings.dlis);
+  const float a = alpha;
+  out.append("\nMixed (");
+  out.append(twoDecimalText(a));
+  out.append("*MOMS +");
+  out.append(twoDecimalText(1.0F - a));
+  out.append("*DLIS) ranking :\n");
+  appendRanking(out, names, rankings.mixed);
+  out.append('\n');
+}
+
+constexpr std::string_view kModelFound = "Model found\n";
+constexpr std::string_view kConflictFound = "Conflict found\n";
+
+}  // namespace
+
+void prettyPrint1(TextBuffer& out, const SolverState& state) {
+  appendHeading(out, state.nodesVisited, state.mode, state.decisionLevel, state.model);
   appendText(out, state.clauses);
   out.append('\n');
   if (state.clauses.empty()) {
-    out.append("Model found\n");
+    out.append(kModelFound);
   } else if (containsEmpty(state.clauses)) {
-    out.append("Conflict found\n");
+    out.append(kConflictFound);
   } else {
-    const Rankings& rankings = state.rankings();
-    const LiteralNames names = state.clauses.literalNames();
-    out.append("Ranking MOM's like:\n");
-    appendRanking(out, names, rankings.moms);
-    out.append("\nRanking DLIS like:\n");
-    appendRanking(out, names, rankings.dlis);
-    const float a = alpha;
-    out.append("\nMixed (");
-    out.append(twoDecimalText(a));
-    out.append("*MOMS +");
-    out.append(twoDecimalText(1.0F - a));
-    out.append("*DLIS) ranking :\n");
-    appendRanking(out, names, rankings.mixed);
-    out.append('\n');
+    appendRankings(out, state.clauses.literalNames(), state.rankings());
+  }
+}
+
+void BlockBatch::clear() {
+  blocks.clear();
+  codes.clear();
+  for (CodedRanking* scored : {&scores.moms, &scores.dlis, &scores.mixed}) scored->clear();
+}
+
+std::optional<LiteralCode> recordBlock(BlockBatch& batch, const SolverState& state) {
+  const Clauses& s = state.clauses;
+  BlockRecord block{state.nodesVisited, state.decisionLevel, state.mode, state.model, BlockEnding::Rankings, 0, 0};
+  batch.names = s.literalNames();
+  std::optional<LiteralCode> best;
+  if (s.empty()) {
+    block.ending = BlockEnding::ModelFound;
+  } else if (containsEmpty(s)) {
+    block.ending = BlockEnding::ConflictFound;
+    s.forEachClause([&](const ClauseView& clause) {
+      batch.codes.push_back(clause.size());
+      for (LiteralCode code : clause) batch.codes.push_back(code);
+    });
+  } else {
+    const std::size_t first = batch.scores.mixed.size();
+    appendScores(s, batch.scores, &batch.codes);
+    best = bestOf(std::span<const RankedCode>(batch.scores.mixed).subspan(first));
+  }
+  block.codesEnd = batch.codes.size();
+  block.scoresEnd = batch.scores.moms.size();
+  batch.blocks.push_back(std::move(block));
+  return best;
+}
+
+void printBlock(TextBuffer& out, const BlockBatch& batch, std::size_t i) {
+  const BlockRecord& block = batch.blocks[i];
+  const BlockRecord* const before = i == 0 ? nullptr : &batch.blocks[i - 1];
+  const std::size_t codesStart = before == nullptr ? 0 : before->codesEnd;
+  const std::size_t scoresStart = before == nullptr ? 0 : before->scoresEnd;
+  appendHeading(out, block.nodesVisited, block.mode, block.decisionLevel, block.model);
+  appendCodedClauses(out, batch.names,
+                     std::span<const LiteralCode>(batch.codes).subspan(codesStart, block.codesEnd - codesStart));
+  out.append('\n');
+  switch (block.ending) {
+    case BlockEnding::ModelFound: out.append(kModelFound); break;
+    case BlockEnding::ConflictFound: out.append(kConflictFound); break;
+    case BlockEnding::Rankings: {
+      const auto scored = [&](const CodedRanking& all) {
+        return std::span<const RankedCode>(all).subspan(scoresStart, block.scoresEnd - scoresStart);
+      };
+      appendRankings(out, batch.names,
+                     rankScores(scored(batch.scores.moms), scored(batch.scores.dlis), scored(batch.scores.mixed)));
+      break;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
 
 #include "DPLLSolver/Settings.h"
@@ -29,7 +30,9 @@ bool holds(const ClauseView& clause, std::int64_t code) {
 
 // Scratch arrays indexed by literal code, reused between clause sets; only
 // the entries of a set's candidates are touched and cleared, so the cost of
-// a ranking follows the set's size, not its family's.
+// a ranking follows the set's size, not its family's. Sets are scored on
+// the thread running the search and may be ranked on others, so each
+// thread has its own.
 struct LiteralSums {
   std::uint64_t lastClause = 0;  // counts a clause once per literal
   float term = 0.0F;             // sum of 1/len over the clauses holding the literal
@@ -38,10 +41,18 @@ struct LiteralSums {
   std::uint32_t length = 0;
 };
 
-struct Scratch {
+struct SumScratch {
   std::vector<LiteralSums> sums;  // one record per code: a walk touches one place per literal
   std::uint64_t clauseSerial = 0;
-  std::vector<std::uint32_t> found;       // room for the candidates of any set of the family
+  std::vector<std::uint32_t> found;  // room for the candidates of any set of the family
+};
+
+SumScratch& sumScratch() {
+  thread_local SumScratch s;
+  return s;
+}
+
+struct RankScratch {
   // Grouping of equal scores: an open-addressing table from score bits to
   // group, sized to the number of distinct scores so that it stays in cache.
   std::vector<std::uint64_t> slots;  // bits << 32 | group, kEmptySlot when free
@@ -49,7 +60,6 @@ struct Scratch {
   // The order of the last rankings made, per scoring: the next clause set
   // is most often a small change of the last one, and so are its rankings.
   std::vector<LiteralCode> lastOrder[3];
-  CodedRanking scored[3];  // per scoring: the candidates with their scores, in place order
   // Per literal code: placeSerial << 32 | its place among the candidates of
   // the set being ranked (placeSerial tells which set).
   std::vector<std::uint64_t> placeOf;
@@ -58,55 +68,64 @@ struct Scratch {
   std::vector<std::uint8_t> taken;
 };
 
-Scratch& scratch() {
-  static Scratch s;
+RankScratch& rankScratch() {
+  thread_local RankScratch s;
   return s;
 }
 
 // The sums from which every score of a set follows.
 struct Sums {
-  std::vector<std::uint32_t> candidates;  // variable indices, in vars order
-  float termTotal = 0.0F;                 // D: sum of 1/len over all clauses
-  std::int64_t lengthTotal = 0;           // T: sum of len over all clauses
+  std::span<const std::uint32_t> candidates;  // variable indices, in vars order
+  float termTotal = 0.0F;                     // D: sum of 1/len over all clauses
+  std::int64_t lengthTotal = 0;               // T: sum of len over all clauses
 };
 
-Sums collectSums(const Clauses& s) {
-  Scratch& sc = scratch();
+// The candidates' variables in order of first occurrence come from the same
+// walk: a variable is new when neither of its literals has a sum yet. Each
+// variable met is written at the end of a list with room for the whole
+// family and kept only when new: no branch to mispredict on random sets.
+template <bool kKeepCodes>
+Sums collectSums(const Clauses& s, std::vector<LiteralCode>* clauseCodes) {
+  SumScratch& sc = sumScratch();
   const std::size_t codes = 2 * s.variableCount();
-  if (sc.sums.size() < codes) {
-    sc.sums.resize(codes);
-  }
-  Sums sums{{}, 0.0F, 0};
-  // The candidates' variables in order of first occurrence come from the
-  // same walk: a variable is new when neither of its literals has a sum yet.
-  // Each variable met is written at the end of a list with room for the
-  // whole family and kept only when new: no branch to mispredict on random
-  // sets.
+  if (sc.sums.size() < codes) sc.sums.resize(codes);
   if (sc.found.size() < s.variableCount() + 1) sc.found.resize(s.variableCount() + 1);
+  LiteralCode* out = nullptr;
+  if constexpr (kKeepCodes) {
+    const std::size_t used = clauseCodes->size();
+    clauseCodes->resize(used + s.size() + s.literalCount());
+    out = clauseCodes->data() + used;
+  }
+  LiteralSums* const literalSums = sc.sums.data();
   std::uint32_t* const candidates = sc.found.data();
+  std::uint64_t serial = sc.clauseSerial;
   std::size_t found = 0;
+  float termTotal = 0.0F;
+  std::int64_t lengthTotal = 0;
   s.forEachClause([&](const ClauseView& clause) {
-    const std::int64_t n = clause.size();
+    const std::uint32_t n = clause.size();
     const float t = 1.0F / toScore(n);
-    sums.termTotal += t;
-    sums.lengthTotal += n;
-    const std::uint64_t serial = ++sc.clauseSerial;
+    termTotal += t;
+    lengthTotal += n;
+    if constexpr (kKeepCodes) *out++ = n;
+    ++serial;
     for (LiteralCode code : clause) {
-      LiteralSums& own = sc.sums[code];
+      if constexpr (kKeepCodes) *out++ = code;
+      LiteralSums& own = literalSums[code];
       if (own.lastClause == serial) continue;
       candidates[found] = variableIndexOf(code);
-      found += static_cast<std::size_t>((own.length | sc.sums[oppositeCode(code)].length) == 0);
+      found += static_cast<std::size_t>((own.length | literalSums[oppositeCode(code)].length) == 0);
       own.lastClause = serial;
       own.term += t;
-      own.length += static_cast<std::uint32_t>(n);
+      own.length += n;
     }
   });
-  sums.candidates.assign(candidates, candidates + found);
-  return sums;
+  sc.clauseSerial = serial;
+  return {{candidates, found}, termTotal, lengthTotal};
 }
 
 void clearSums(const Sums& sums) {
-  Scratch& sc = scratch();
+  SumScratch& sc = sumScratch();
   for (std::uint32_t v : sums.candidates)
     for (LiteralCode code : {2 * v, 2 * v + 1}) {
       sc.sums[code].term = 0.0F;
@@ -147,7 +166,7 @@ std::uint32_t orderKey(float score) {
 }
 
 // Few candidates: sort (score, position) keys directly, best first.
-CodedRanking rankFewCandidates(const CodedRanking& candidates) {
+CodedRanking rankFewCandidates(std::span<const RankedCode> candidates) {
   std::vector<std::uint64_t> keys(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i)
     keys[i] = std::uint64_t{orderKey(candidates[i].score)} << 32 | i;
@@ -157,8 +176,8 @@ CodedRanking rankFewCandidates(const CodedRanking& candidates) {
   return ranked;
 }
 
-CodedRanking rankCandidates(const CodedRanking& candidates) {
-  Scratch& sc = scratch();
+CodedRanking rankCandidates(std::span<const RankedCode> candidates) {
+  RankScratch& sc = rankScratch();
   const std::size_t n = candidates.size();
   if (n <= kFewCandidates) return rankFewCandidates(candidates);
   sc.slots.assign(64, kEmptySlot);
@@ -218,8 +237,8 @@ CodedRanking rankCandidates(const CodedRanking& candidates) {
 // order is the ranking whatever the start; a start too far from it is left
 // for rankCandidates once the insertions have moved more than a few keys per
 // candidate.
-CodedRanking rankFromLastOrder(const CodedRanking& candidates, std::vector<LiteralCode>& last) {
-  Scratch& sc = scratch();
+CodedRanking rankFromLastOrder(std::span<const RankedCode> candidates, std::vector<LiteralCode>& last) {
+  RankScratch& sc = rankScratch();
   const std::size_t n = candidates.size();
   [[maybe_unused]] const std::size_t codes = sc.placeOf.size();
   const std::uint64_t* const placeOf = sc.placeOf.data();
@@ -326,30 +345,23 @@ Ranking rankAll(Scoring f, const Clauses& s) {
   return ranked;
 }
 
-Rankings rankAllThree(const Clauses& s) {
-  const Sums sums = collectSums(s);
-  Scratch& sc = scratch();
+void appendScores(const Clauses& s, CandidateScores& out, std::vector<LiteralCode>* clauseCodes) {
+  const Sums sums = clauseCodes != nullptr ? collectSums<true>(s, clauseCodes) : collectSums<false>(s, nullptr);
+  const SumScratch& sc = sumScratch();
   const float a = alpha;
+  const std::size_t first = out.moms.size();
   const std::size_t n = 2 * sums.candidates.size();
-  if (sc.placeOf.size() < 2 * s.variableCount()) sc.placeOf.resize(2 * s.variableCount(), 0);
-  if (++sc.placeSerial == std::uint64_t{1} << 32) {  // the 32-bit serial wraps: forget every old place
-    std::fill(sc.placeOf.begin(), sc.placeOf.end(), 0);
-    sc.placeSerial = 1;
-  }
-  const std::uint64_t serial = sc.placeSerial << 32;
-  // The candidates with their scores, in place order; reused from set to set.
-  for (CodedRanking& scored : sc.scored) scored.resize(n);
-  RankedCode* const moms = sc.scored[0].data();
-  RankedCode* const dlis = sc.scored[1].data();
-  RankedCode* const mix = sc.scored[2].data();
-  std::uint32_t place = 0;
+  for (CodedRanking* scored : {&out.moms, &out.dlis, &out.mixed}) scored->resize(first + n);
+  RankedCode* const moms = out.moms.data() + first;
+  RankedCode* const dlis = out.dlis.data() + first;
+  RankedCode* const mix = out.mixed.data() + first;
+  std::size_t place = 0;
   const auto add = [&](LiteralCode code) {
     const float m = sc.sums[code].term / sums.termTotal;
     const float d = toScore(sc.sums[oppositeCode(code)].length) / toScore(sums.lengthTotal);
     moms[place] = {code, m};
     dlis[place] = {code, d};
     mix[place] = {code, mixed(a, m, d)};
-    sc.placeOf[code] = serial | place;
     ++place;
   };
   for (std::uint32_t v : sums.candidates) {  // written out: a two-round loop costs a mispredicted exit
@@ -357,11 +369,40 @@ Rankings rankAllThree(const Clauses& s) {
     add(2 * v + 1);
   }
   clearSums(sums);
+}
+
+Rankings rankScores(std::span<const RankedCode> moms, std::span<const RankedCode> dlis,
+                    std::span<const RankedCode> mixed) {
+  RankScratch& sc = rankScratch();
+  if (++sc.placeSerial == std::uint64_t{1} << 32) {  // the 32-bit serial wraps: forget every old place
+    std::fill(sc.placeOf.begin(), sc.placeOf.end(), 0);
+    sc.placeSerial = 1;
+  }
+  const std::uint64_t serial = sc.placeSerial << 32;
+  for (std::uint32_t place = 0; place < moms.size(); ++place) {
+    const LiteralCode code = moms[place].code;
+    if (code >= sc.placeOf.size()) sc.placeOf.resize(std::max<std::size_t>(2 * std::size_t{code} + 2, 1024), 0);
+    sc.placeOf[code] = serial | place;
+  }
   Rankings r;
-  r.moms = rankFromLastOrder(sc.scored[0], sc.lastOrder[0]);
-  r.dlis = rankFromLastOrder(sc.scored[1], sc.lastOrder[1]);
-  r.mixed = rankFromLastOrder(sc.scored[2], sc.lastOrder[2]);
+  r.moms = rankFromLastOrder(moms, sc.lastOrder[0]);
+  r.dlis = rankFromLastOrder(dlis, sc.lastOrder[1]);
+  r.mixed = rankFromLastOrder(mixed, sc.lastOrder[2]);
   return r;
+}
+
+LiteralCode bestOf(std::span<const RankedCode> scored) {
+  assert(!scored.empty());
+  std::uint64_t best = 0;
+  for (std::uint32_t place = 0; place < scored.size(); ++place)
+    best = std::max(best, std::uint64_t{orderKey(scored[place].score)} << 32 | place);
+  return scored[static_cast<std::uint32_t>(best)].code;
+}
+
+Rankings rankAllThree(const Clauses& s) {
+  CandidateScores scores;
+  appendScores(s, scores, nullptr);
+  return rankScores(scores.moms, scores.dlis, scores.mixed);
 }
 
 Literal choseLiteral(const Clauses& s) {

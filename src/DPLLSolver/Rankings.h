@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,25 @@ Ranking rankAll(Scoring f, const Clauses& s);
 /// made, which a search's next set mostly keeps: time linear in the size of
 /// `s`, apart from sorting its distinct scores when that order is far off.
 Rankings rankAllThree(const Clauses& s);
+
+/// The candidates of a set with their scores under each scoring, in
+/// candidate order; rankings follow from these alone.
+struct CandidateScores {
+  CodedRanking moms;
+  CodedRanking dlis;
+  CodedRanking mixed;
+};
+/// Appends the candidates of `s` with their scores to `out`, from one pass
+/// over its clauses. With `clauseCodes`, the same pass appends each clause
+/// to it: its length, then its literal codes.
+void appendScores(const Clauses& s, CandidateScores& out, std::vector<LiteralCode>* clauseCodes);
+/// The three rankings of one set's scored candidates, as rankAllThree gives
+/// them. Rankings made on one thread start from the last order made there.
+Rankings rankScores(std::span<const RankedCode> moms, std::span<const RankedCode> dlis,
+                    std::span<const RankedCode> mixed);
+/// The code of the literal heading the ranking of `scored` (not empty): the
+/// highest score, and among equal ones the later candidate.
+LiteralCode bestOf(std::span<const RankedCode> scored);
 /// The literal heading the mixed ranking; `s` must hold a variable.
 Literal choseLiteral(const Clauses& s);
 

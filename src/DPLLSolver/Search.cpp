@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "DPLLSolver/BlockWriter.h"
 #include "DPLLSolver/Printout.h"
 #include "DPLLSolver/Settings.h"
 
@@ -40,12 +41,12 @@ struct PendingDecision {
   Literal literal;
 };
 
-/// Prints the state and its empty line, then pauses when interactive.
-void dpll0(const SolverState& state, Output& out, PauseInput& in) {
-  prettyPrint1(out, state);
-  out.append('\n');
-  out.endBlock();
+/// Hands the state's block, with its empty line, to the writer, then
+/// pauses when interactive. Returns the head of its mixed ranking, if shown.
+std::optional<LiteralCode> dpll0(const SolverState& state, BlockWriter& writer, PauseInput& in) {
+  const std::optional<LiteralCode> best = writer.add(state);
   if (isInteractive) in.readOne();
+  return best;
 }
 
 /// What one step on a printed state leads to.
@@ -53,38 +54,69 @@ enum class Step { Model, Conflict, Child };
 
 /// One step on a printed state: a model, a conflict, or the next state to
 /// print (a propagation child or a decision's first branch, pushing the
-/// decision). The recursion of the search is unrolled into `pending`.
-Step dpll1(SolverState& state, std::vector<PendingDecision>& pending) {
+/// decision). `best` is the head of the state's mixed ranking when its
+/// printing has found it. The recursion of the search is unrolled into
+/// `pending`.
+Step dpll1(SolverState& state, std::optional<LiteralCode> best, std::vector<PendingDecision>& pending) {
   if (state.clauses.empty()) return Step::Model;
   if (containsEmpty(state.clauses)) return Step::Conflict;
   if (const std::optional<Literal> unit = findUnitaryClause(state.clauses)) {
     state = newState(state, SolverMode::Propagating, *unit, true);
     return Step::Child;
   }
-  const Literal l = state.clauses.literalOf(state.rankings().mixed.front().code);
+  const Literal l = state.clauses.literalOf(best ? *best : state.rankings().mixed.front().code);
   pending.push_back({state.clauses, state.model, state.decisionLevel, l});
   state = newState(state, SolverMode::Deciding, l, false);
   return Step::Child;
 }
 
-}  // namespace
-
-SearchResult dpll(const Clauses& cs, Output& out, PauseInput& in) {
+SearchResult search(const Clauses& cs, Output& out, PauseInput& in, BlockWriter& writer) {
   SolverState state = initialState(cs);
+  // The root's block is printed at once: its clauses may be read only as
+  // they are printed, and a fault in them ends the run after what was read.
+  prettyPrint1(out, state);
+  out.append('\n');
+  out.endBlock();
+  if (isInteractive) in.readOne();
+  std::optional<LiteralCode> best;
   std::vector<PendingDecision> pending;
   while (true) {
-    dpll0(state, out, in);
-    const Step step = dpll1(state, pending);
+    const Step step = dpll1(state, best, pending);
     if (step == Step::Model) return {state, state.model};
-    if (step == Step::Child) continue;
-    if (pending.empty()) return {state, std::nullopt};
-    // The first branch of the innermost pending decision failed: its second
-    // branch is numbered after the conflict state just printed.
-    PendingDecision d = std::move(pending.back());
-    pending.pop_back();
-    state = SolverState(SolverMode::Deciding, setLitTrue(d.clauses, d.literal), state.nodesVisited + 1,
-                        d.decisionLevel + 1, addPair(bindLitTrue(d.literal), d.model));
+    if (step == Step::Conflict) {
+      if (pending.empty()) return {state, std::nullopt};
+      // The first branch of the innermost pending decision failed: its
+      // second branch is numbered after the conflict state just printed.
+      PendingDecision d = std::move(pending.back());
+      pending.pop_back();
+      state = SolverState(SolverMode::Deciding, setLitTrue(d.clauses, d.literal), state.nodesVisited + 1,
+                          d.decisionLevel + 1, addPair(bindLitTrue(d.literal), d.model));
+    }
+    best = dpll0(state, writer, in);
   }
+}
+
+}  // namespace
+
+SearchResult dpll(const Clauses& cs, Output& out, PauseInput& in, unsigned workers) {
+  BlockWriter writer(out, isInteractive ? 0 : workers);
+  try {
+    SearchResult result = search(cs, out, in, writer);
+    writer.flush();
+    return result;
+  } catch (...) {
+    // Every block made before the failure is still written, ahead of the
+    // error; a failure of that writing is not the one to report.
+    try {
+      writer.flush();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+SearchResult dpll(const Clauses& cs, Output& out, PauseInput& in) {
+  return dpll(cs, out, in, out.isWatched() ? 0 : BlockWriter::defaultWorkers());
 }
 
 SearchResult dpll(const Clauses& cs) { return dpll(cs, standardOutput(), standardInput()); }
