@@ -390,8 +390,8 @@ Clauses random3Sat(Lcg& next, int vars, int clauses) {
 
 TEST(Printout, RecordedBlocksPrintAsTheirStates) {
   // Random paths of states down to a model or a conflict, all recorded in
-  // one batch: each block printed from the batch is the state's own block,
-  // and the literal the record names heads the plainly computed ranking.
+  // one batch: each block printed from the batch is the state's own block;
+  // and the literal chosen without ranking heads the plainly computed ranking.
   Lcg next(2024);
   for (int round = 0; round < 40; ++round) {
     Clauses root = round % 2 == 0 ? random3Sat(next, 12, 40) : random3Sat(next, 5, 8);
@@ -399,11 +399,9 @@ TEST(Printout, RecordedBlocksPrintAsTheirStates) {
     BlockBatch batch;
     while (true) {
       const SolverState& state = states.back();
-      const std::optional<LiteralCode> best = recordBlock(batch, state);
-      const bool ranked = !state.clauses.empty() && !containsEmpty(state.clauses);
-      ASSERT_EQ(best.has_value(), ranked);
-      if (!ranked) break;
-      EXPECT_EQ(state.clauses.literalOf(*best), rankAll(Scoring::MixedLike, state.clauses).front().literal);
+      recordBlock(batch, state);
+      if (state.clauses.empty() || containsEmpty(state.clauses)) break;
+      EXPECT_EQ(choseLiteral(state.clauses), rankAll(Scoring::MixedLike, state.clauses).front().literal);
       const std::vector<Variable> vs = vars(state.clauses);
       const Literal l = Positive(vs[static_cast<std::size_t>(next.below(static_cast<int>(vs.size())))]);
       states.push_back(newState(state, next.below(2) != 0 ? SolverMode::Propagating : SolverMode::Deciding, l,

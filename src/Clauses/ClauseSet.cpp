@@ -436,6 +436,16 @@ Clauses setLitTrue(const Clauses& s, Literal l) {
 
 Clauses setLitFalse(const Clauses& s, Literal l) { return setLitTrue(s, opposite(l)); }
 
+void appendCodes(const Clauses& s, std::vector<LiteralCode>& out) {
+  const std::size_t used = out.size();
+  out.resize(used + s.size() + s.literalCount());
+  LiteralCode* p = out.data() + used;
+  s.forEachClause([&p](const ClauseView& clause) {
+    *p++ = clause.size();
+    for (LiteralCode code : clause) *p++ = code;
+  });
+}
+
 std::vector<std::uint32_t> varIndices(const Clauses& s) {
   std::vector<std::uint32_t> out;
   Workspace& ws = s.ready();

@@ -67,11 +67,10 @@ char* beginClause(char* p, bool& first, bool empty) {
   return p;
 }
 
-// The text of a root's clauses from the literals as read; false, writing
-// nothing, when the set holds them no longer.
-bool appendRawClauses(TextBuffer& out, const Clauses& s) {
+// The text of a root's clauses from the literals as read.
+void appendRawClauses(TextBuffer& out, const Clauses& s) {
   bool first = true;
-  return s.forEachRawClause([&](std::span<const std::int64_t> numbers, std::span<const std::uint8_t> negatives) {
+  s.forEachRawClause([&](std::span<const std::int64_t> numbers, std::span<const std::uint8_t> negatives) {
     constexpr std::size_t kLongestLiteral = 3 + 23;  // " v " and "~p_-9223372036854775808"
     char* const start = out.room(8 + numbers.size() * kLongestLiteral);
     char* p = beginClause(start, first, numbers.empty());
@@ -90,61 +89,49 @@ bool appendRawClauses(TextBuffer& out, const Clauses& s) {
   });
 }
 
-// One clause's text from its literal codes, in room the caller has reserved.
-template <class Codes>
-char* writeCodedClause(char* p, bool& first, const LiteralNames& names, const Codes& codes, std::size_t size) {
-  p = beginClause(p, first, size == 0);
-  bool firstLiteral = true;
-  for (LiteralCode code : codes) {
-    if (!firstLiteral) {
-      std::memcpy(p, " v ", 3);
-      p += 3;
-    }
-    firstLiteral = false;
-    p += names.copyTo(p, code);
-  }
-  return p;
-}
-
-// Room for a clause of `size` literals: the separator, and per literal " v "
-// and the longest possible name, plus the slack that the fixed-size copies
-// may overwrite.
-std::size_t roomForClause(std::size_t size) {
+// The clauses' text between the brackets.
+void appendClauseList(TextBuffer& out, const LiteralNames& names, std::span<const LiteralCode> clauses) {
+  // Room per clause for the separator, and per literal " v " and the
+  // longest possible name, plus the slack that the fixed-size copies may
+  // overwrite.
   constexpr std::size_t kLongestName = 23;  // "~p_-9223372036854775808"
-  return 8 + size * (3 + kLongestName) + LiteralNames::kSlack;
+  bool first = true;
+  for (std::size_t i = 0; i < clauses.size();) {
+    const std::size_t size = clauses[i];
+    char* const start = out.room(8 + size * (3 + kLongestName) + LiteralNames::kSlack);
+    char* p = beginClause(start, first, size == 0);
+    for (std::size_t k = 1; k <= size; ++k) {
+      if (k > 1) {
+        std::memcpy(p, " v ", 3);
+        p += 3;
+      }
+      p += names.copyTo(p, clauses[i + k]);
+    }
+    out.advance(static_cast<std::size_t>(p - start));
+    out.checkpoint();
+    i += 1 + size;
+  }
 }
 
 }  // namespace
 
 void appendText(TextBuffer& out, const Clauses& s) {
+  // The bracket goes first: a root's clauses may be read only now, and a
+  // fault in them ends the text here.
   out.append("[\n\t");
-  if (appendRawClauses(out, s)) {
-    out.append("\n]");
-    return;
+  if (s.holdsLiteralsAsRead()) {
+    appendRawClauses(out, s);
+  } else {
+    std::vector<LiteralCode> clauses;
+    appendCodes(s, clauses);
+    appendClauseList(out, s.literalNames(), clauses);
   }
-  const LiteralNames names = s.literalNames();
-  bool first = true;
-  s.forEachClause([&](const ClauseView& clause) {
-    char* const start = out.room(roomForClause(clause.size()));
-    char* const p = writeCodedClause(start, first, names, clause, clause.size());
-    out.advance(static_cast<std::size_t>(p - start));
-    out.checkpoint();
-  });
   out.append("\n]");
 }
 
 void appendCodedClauses(TextBuffer& out, const LiteralNames& names, std::span<const LiteralCode> clauses) {
   out.append("[\n\t");
-  bool first = true;
-  for (std::size_t i = 0; i < clauses.size();) {
-    const std::size_t size = clauses[i];
-    const std::span<const LiteralCode> codes = clauses.subspan(i + 1, size);
-    char* const start = out.room(roomForClause(size));
-    char* const p = writeCodedClause(start, first, names, codes, size);
-    out.advance(static_cast<std::size_t>(p - start));
-    out.checkpoint();
-    i += 1 + size;
-  }
+  appendClauseList(out, names, clauses);
   out.append("\n]");
 }
 

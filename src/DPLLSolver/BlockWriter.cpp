@@ -18,9 +18,10 @@ constexpr std::size_t kMaxQueuedWeight = 4 * 1024 * 1024;
 constexpr unsigned kMostWorkers = 4;
 
 // A block's expected text: its lines, the model's pairs, the clauses'
-// literals and three rankings of its candidates.
-std::size_t weightOf(std::size_t modelPairs, std::size_t codes, std::size_t candidates) {
-  return 128 + 16 * modelPairs + 8 * codes + 3 * 24 * candidates;
+// literals and three rankings of its candidates, two per variable, which
+// are no more than the literals nor the family's variables.
+std::size_t weightOf(std::size_t modelPairs, std::size_t codes, std::size_t variables) {
+  return 128 + 16 * modelPairs + 8 * codes + 3 * 2 * 22 * std::min(codes, variables);
 }
 
 }  // namespace
@@ -42,24 +43,22 @@ unsigned BlockWriter::defaultWorkers() {
   return cores <= 1 ? 0 : std::min(cores - 1, kMostWorkers);
 }
 
-std::optional<LiteralCode> BlockWriter::add(const SolverState& state) {
+void BlockWriter::add(const SolverState& state) {
   Job& job = *filling_;
   const std::size_t codes = job.batch.codes.size();
-  const std::size_t candidates = job.batch.scores.moms.size();
-  const std::optional<LiteralCode> best = recordBlock(job.batch, state);
+  recordBlock(job.batch, state);
   if (workers_ == 0) {
     printBlock(out_, job.batch, 0);
     out_.append('\n');
     job.batch.clear();
     out_.endBlock();
-    return best;
+    return;
   }
-  job.weight += weightOf(state.model.size(), job.batch.codes.size() - codes, job.batch.scores.moms.size() - candidates);
+  job.weight += weightOf(state.model.size(), job.batch.codes.size() - codes, job.batch.variableCount);
   if (job.weight >= kBatchWeight) {
     submit();
     writeDoneJobs(kMaxQueuedWeight, 2 * std::size_t{workers_} + 2);
   }
-  return best;
 }
 
 void BlockWriter::flush() {

@@ -10,7 +10,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,9 +28,8 @@ class BlockWriter {
   ~BlockWriter();
 
   /// Adds the block of `state` (followed by its empty line), to be written
-  /// after every block added before; returns the code of the literal
-  /// heading its mixed ranking when the block shows rankings.
-  std::optional<LiteralCode> add(const SolverState& state);
+  /// after every block added before.
+  void add(const SolverState& state);
   /// Writes every block added, in order. When printing a block failed, its
   /// failure is thrown here (or from a later add), once the blocks before it
   /// are written; after that nothing more is written.

@@ -161,51 +161,37 @@ void prettyPrint1(TextBuffer& out, const SolverState& state) {
 void BlockBatch::clear() {
   blocks.clear();
   codes.clear();
-  for (CodedRanking* scored : {&scores.moms, &scores.dlis, &scores.mixed}) scored->clear();
 }
 
-std::optional<LiteralCode> recordBlock(BlockBatch& batch, const SolverState& state) {
+void recordBlock(BlockBatch& batch, const SolverState& state) {
   const Clauses& s = state.clauses;
-  BlockRecord block{state.nodesVisited, state.decisionLevel, state.mode, state.model, BlockEnding::Rankings, 0, 0};
-  batch.names = s.literalNames();
-  std::optional<LiteralCode> best;
+  BlockEnding ending = BlockEnding::Rankings;
   if (s.empty()) {
-    block.ending = BlockEnding::ModelFound;
+    ending = BlockEnding::ModelFound;
   } else if (containsEmpty(s)) {
-    block.ending = BlockEnding::ConflictFound;
-    s.forEachClause([&](const ClauseView& clause) {
-      batch.codes.push_back(clause.size());
-      for (LiteralCode code : clause) batch.codes.push_back(code);
-    });
-  } else {
-    const std::size_t first = batch.scores.mixed.size();
-    appendScores(s, batch.scores, &batch.codes);
-    best = bestOf(std::span<const RankedCode>(batch.scores.mixed).subspan(first));
+    ending = BlockEnding::ConflictFound;
   }
-  block.codesEnd = batch.codes.size();
-  block.scoresEnd = batch.scores.moms.size();
-  batch.blocks.push_back(std::move(block));
-  return best;
+  batch.names = s.literalNames();
+  batch.variableCount = s.variableCount();
+  appendCodes(s, batch.codes);
+  batch.blocks.push_back({state.nodesVisited, state.decisionLevel, state.mode, state.model, ending, batch.codes.size()});
 }
 
 void printBlock(TextBuffer& out, const BlockBatch& batch, std::size_t i) {
   const BlockRecord& block = batch.blocks[i];
-  const BlockRecord* const before = i == 0 ? nullptr : &batch.blocks[i - 1];
-  const std::size_t codesStart = before == nullptr ? 0 : before->codesEnd;
-  const std::size_t scoresStart = before == nullptr ? 0 : before->scoresEnd;
+  const std::size_t start = i == 0 ? 0 : batch.blocks[i - 1].codesEnd;
+  const auto clauses = std::span<const LiteralCode>(batch.codes).subspan(start, block.codesEnd - start);
   appendHeading(out, block.nodesVisited, block.mode, block.decisionLevel, block.model);
-  appendCodedClauses(out, batch.names,
-                     std::span<const LiteralCode>(batch.codes).subspan(codesStart, block.codesEnd - codesStart));
+  appendCodedClauses(out, batch.names, clauses);
   out.append('\n');
   switch (block.ending) {
     case BlockEnding::ModelFound: out.append(kModelFound); break;
     case BlockEnding::ConflictFound: out.append(kConflictFound); break;
     case BlockEnding::Rankings: {
-      const auto scored = [&](const CodedRanking& all) {
-        return std::span<const RankedCode>(all).subspan(scoresStart, block.scoresEnd - scoresStart);
-      };
-      appendRankings(out, batch.names,
-                     rankScores(scored(batch.scores.moms), scored(batch.scores.dlis), scored(batch.scores.mixed)));
+      thread_local CandidateScores scores;  // reused from block to block
+      for (CodedRanking* scored : {&scores.moms, &scores.dlis, &scores.mixed}) scored->clear();
+      appendScores(clauses, batch.variableCount, scores);
+      appendRankings(out, batch.names, rankScores(scores.moms, scores.dlis, scores.mixed));
       break;
     }
   }

@@ -43,22 +43,20 @@ struct BlockRecord {
   SolverMode mode;
   Valuation model;
   BlockEnding ending;
-  std::size_t codesEnd;   // the end of its clauses in the batch's codes
-  std::size_t scoresEnd;  // the end of its candidates in the batch's scores
+  std::size_t codesEnd;  // the end of its clauses in the batch's codes
 };
 
 /// The records of successive states of one family, in flat arrays.
 struct BlockBatch {
   LiteralNames names{nullptr, nullptr};
+  std::size_t variableCount = 0;
   std::vector<BlockRecord> blocks;
-  std::vector<LiteralCode> codes;  // per clause: its length, then its codes
-  CandidateScores scores;          // per block: its candidates, in candidate order
+  std::vector<LiteralCode> codes;  // the blocks' clauses, as appendCodes gives them
   void clear();
 };
 
-/// Appends the record of `state` to `batch` and returns the code of the
-/// literal heading its mixed ranking, when the block shows rankings.
-std::optional<LiteralCode> recordBlock(BlockBatch& batch, const SolverState& state);
+/// Appends the record of `state` to `batch`.
+void recordBlock(BlockBatch& batch, const SolverState& state);
 /// Appends block `i` of `batch`: the same text as prettyPrint1 of its state.
 void printBlock(TextBuffer& out, const BlockBatch& batch, std::size_t i);
 

@@ -84,33 +84,26 @@ struct Sums {
 // walk: a variable is new when neither of its literals has a sum yet. Each
 // variable met is written at the end of a list with room for the whole
 // family and kept only when new: no branch to mispredict on random sets.
-template <bool kKeepCodes>
-Sums collectSums(const Clauses& s, std::vector<LiteralCode>* clauseCodes) {
+Sums collectSums(std::span<const LiteralCode> clauses, std::size_t variableCount) {
   SumScratch& sc = sumScratch();
-  const std::size_t codes = 2 * s.variableCount();
-  if (sc.sums.size() < codes) sc.sums.resize(codes);
-  if (sc.found.size() < s.variableCount() + 1) sc.found.resize(s.variableCount() + 1);
-  LiteralCode* out = nullptr;
-  if constexpr (kKeepCodes) {
-    const std::size_t used = clauseCodes->size();
-    clauseCodes->resize(used + s.size() + s.literalCount());
-    out = clauseCodes->data() + used;
-  }
+  if (sc.sums.size() < 2 * variableCount) sc.sums.resize(2 * variableCount);
+  if (sc.found.size() < variableCount + 1) sc.found.resize(variableCount + 1);
   LiteralSums* const literalSums = sc.sums.data();
   std::uint32_t* const candidates = sc.found.data();
   std::uint64_t serial = sc.clauseSerial;
   std::size_t found = 0;
   float termTotal = 0.0F;
   std::int64_t lengthTotal = 0;
-  s.forEachClause([&](const ClauseView& clause) {
-    const std::uint32_t n = clause.size();
+  const LiteralCode* p = clauses.data();
+  const LiteralCode* const end = p + clauses.size();
+  while (p != end) {
+    const std::uint32_t n = *p++;
     const float t = 1.0F / toScore(n);
     termTotal += t;
     lengthTotal += n;
-    if constexpr (kKeepCodes) *out++ = n;
     ++serial;
-    for (LiteralCode code : clause) {
-      if constexpr (kKeepCodes) *out++ = code;
+    for (const LiteralCode* const clauseEnd = p + n; p != clauseEnd; ++p) {
+      const LiteralCode code = *p;
       LiteralSums& own = literalSums[code];
       if (own.lastClause == serial) continue;
       candidates[found] = variableIndexOf(code);
@@ -119,7 +112,7 @@ Sums collectSums(const Clauses& s, std::vector<LiteralCode>* clauseCodes) {
       own.term += t;
       own.length += n;
     }
-  });
+  }
   sc.clauseSerial = serial;
   return {{candidates, found}, termTotal, lengthTotal};
 }
@@ -345,8 +338,8 @@ Ranking rankAll(Scoring f, const Clauses& s) {
   return ranked;
 }
 
-void appendScores(const Clauses& s, CandidateScores& out, std::vector<LiteralCode>* clauseCodes) {
-  const Sums sums = clauseCodes != nullptr ? collectSums<true>(s, clauseCodes) : collectSums<false>(s, nullptr);
+void appendScores(std::span<const LiteralCode> clauses, std::size_t variableCount, CandidateScores& out) {
+  const Sums sums = collectSums(clauses, variableCount);
   const SumScratch& sc = sumScratch();
   const float a = alpha;
   const std::size_t first = out.moms.size();
@@ -399,16 +392,23 @@ LiteralCode bestOf(std::span<const RankedCode> scored) {
   return scored[static_cast<std::uint32_t>(best)].code;
 }
 
-Rankings rankAllThree(const Clauses& s) {
+namespace {
+
+CandidateScores scoresOf(const Clauses& s) {
+  std::vector<LiteralCode> clauses;
+  appendCodes(s, clauses);
   CandidateScores scores;
-  appendScores(s, scores, nullptr);
+  appendScores(clauses, s.variableCount(), scores);
+  return scores;
+}
+
+}  // namespace
+
+Rankings rankAllThree(const Clauses& s) {
+  const CandidateScores scores = scoresOf(s);
   return rankScores(scores.moms, scores.dlis, scores.mixed);
 }
 
-Literal choseLiteral(const Clauses& s) {
-  const Rankings r = rankAllThree(s);
-  assert(!r.mixed.empty());
-  return s.literalOf(r.mixed.front().code);
-}
+Literal choseLiteral(const Clauses& s) { return s.literalOf(bestOf(scoresOf(s).mixed)); }
 
 }  // namespace tolvane

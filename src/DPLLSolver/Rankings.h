@@ -48,10 +48,10 @@ struct CandidateScores {
   CodedRanking dlis;
   CodedRanking mixed;
 };
-/// Appends the candidates of `s` with their scores to `out`, from one pass
-/// over its clauses. With `clauseCodes`, the same pass appends each clause
-/// to it: its length, then its literal codes.
-void appendScores(const Clauses& s, CandidateScores& out, std::vector<LiteralCode>* clauseCodes);
+/// Appends the candidates of a set with their scores to `out`, from one
+/// pass over its clauses, given as appendCodes gives them, in a family of
+/// `variableCount` variables.
+void appendScores(std::span<const LiteralCode> clauses, std::size_t variableCount, CandidateScores& out);
 /// The three rankings of one set's scored candidates, as rankAllThree gives
 /// them. Rankings made on one thread start from the last order made there.
 Rankings rankScores(std::span<const RankedCode> moms, std::span<const RankedCode> dlis,
@@ -59,7 +59,8 @@ Rankings rankScores(std::span<const RankedCode> moms, std::span<const RankedCode
 /// The code of the literal heading the ranking of `scored` (not empty): the
 /// highest score, and among equal ones the later candidate.
 LiteralCode bestOf(std::span<const RankedCode> scored);
-/// The literal heading the mixed ranking; `s` must hold a variable.
+/// The literal heading the mixed ranking, found without ranking; `s` must
+/// hold a variable.
 Literal choseLiteral(const Clauses& s);
 
 /// The elements of `xs` stably sorted into ascending order of `key`, each key

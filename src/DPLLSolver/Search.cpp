@@ -4,6 +4,7 @@
 
 #include "DPLLSolver/BlockWriter.h"
 #include "DPLLSolver/Printout.h"
+#include "DPLLSolver/Rankings.h"
 #include "DPLLSolver/Settings.h"
 
 namespace tolvane {
@@ -42,11 +43,10 @@ struct PendingDecision {
 };
 
 /// Hands the state's block, with its empty line, to the writer, then
-/// pauses when interactive. Returns the head of its mixed ranking, if shown.
-std::optional<LiteralCode> dpll0(const SolverState& state, BlockWriter& writer, PauseInput& in) {
-  const std::optional<LiteralCode> best = writer.add(state);
+/// pauses when interactive.
+void dpll0(const SolverState& state, BlockWriter& writer, PauseInput& in) {
+  writer.add(state);
   if (isInteractive) in.readOne();
-  return best;
 }
 
 /// What one step on a printed state leads to.
@@ -54,17 +54,15 @@ enum class Step { Model, Conflict, Child };
 
 /// One step on a printed state: a model, a conflict, or the next state to
 /// print (a propagation child or a decision's first branch, pushing the
-/// decision). `best` is the head of the state's mixed ranking when its
-/// printing has found it. The recursion of the search is unrolled into
-/// `pending`.
-Step dpll1(SolverState& state, std::optional<LiteralCode> best, std::vector<PendingDecision>& pending) {
+/// decision). The recursion of the search is unrolled into `pending`.
+Step dpll1(SolverState& state, std::vector<PendingDecision>& pending) {
   if (state.clauses.empty()) return Step::Model;
   if (containsEmpty(state.clauses)) return Step::Conflict;
   if (const std::optional<Literal> unit = findUnitaryClause(state.clauses)) {
     state = newState(state, SolverMode::Propagating, *unit, true);
     return Step::Child;
   }
-  const Literal l = state.clauses.literalOf(best ? *best : state.rankings().mixed.front().code);
+  const Literal l = choseLiteral(state.clauses);
   pending.push_back({state.clauses, state.model, state.decisionLevel, l});
   state = newState(state, SolverMode::Deciding, l, false);
   return Step::Child;
@@ -78,10 +76,9 @@ SearchResult search(const Clauses& cs, Output& out, PauseInput& in, BlockWriter&
   out.append('\n');
   out.endBlock();
   if (isInteractive) in.readOne();
-  std::optional<LiteralCode> best;
   std::vector<PendingDecision> pending;
   while (true) {
-    const Step step = dpll1(state, best, pending);
+    const Step step = dpll1(state, pending);
     if (step == Step::Model) return {state, state.model};
     if (step == Step::Conflict) {
       if (pending.empty()) return {state, std::nullopt};
@@ -92,7 +89,7 @@ SearchResult search(const Clauses& cs, Output& out, PauseInput& in, BlockWriter&
       state = SolverState(SolverMode::Deciding, setLitTrue(d.clauses, d.literal), state.nodesVisited + 1,
                           d.decisionLevel + 1, addPair(bindLitTrue(d.literal), d.model));
     }
-    best = dpll0(state, writer, in);
+    dpll0(state, writer, in);
   }
 }
 
