@@ -134,6 +134,7 @@ TEST(SetLit, AgreesClauseByClauseAlongRandomWalks) {
         hasEmpty = hasEmpty || c.size() == 0;
       }
       ASSERT_EQ(got.clauses(), want) << toText(from) << " with " << toText(l) << " true";
+      EXPECT_EQ(toText(got), toText(SetOf(want)));
       EXPECT_EQ(got.size(), want.size());
       EXPECT_EQ(got.literalCount(), literals);
       EXPECT_EQ(containsEmpty(got), hasEmpty);

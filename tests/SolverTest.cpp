@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <optional>
-#include <string_view>
 
 #include "Clauses/Clauses.h"
 #include "Clauses/Dimacs.h"
@@ -388,84 +386,33 @@ Clauses random3Sat(Lcg& next, int vars, int clauses) {
   return SetOf(set);
 }
 
-TEST(Printout, RecordedBlocksPrintAsTheirStates) {
-  // Random paths of states down to a model or a conflict, all recorded in
-  // one batch: each block printed from the batch is the state's own block;
-  // and the literal chosen without ranking heads the plainly computed ranking.
+TEST(Printout, DerivedStatesShowThePlainRankings) {
+  // Random paths of states down to a model or a conflict: a derived state's
+  // block ends with the three rankings computed candidate by candidate, and
+  // the literal chosen without ranking heads the mixed one.
   Lcg next(2024);
+  int ranked = 0;
   for (int round = 0; round < 40; ++round) {
-    Clauses root = round % 2 == 0 ? random3Sat(next, 12, 40) : random3Sat(next, 5, 8);
-    std::vector<SolverState> states = {initialState(root)};
-    BlockBatch batch;
-    while (true) {
-      const SolverState& state = states.back();
-      recordBlock(batch, state);
-      if (state.clauses.empty() || containsEmpty(state.clauses)) break;
-      EXPECT_EQ(choseLiteral(state.clauses), rankAll(Scoring::MixedLike, state.clauses).front().literal);
+    SolverState state = initialState(round % 2 == 0 ? random3Sat(next, 12, 40) : random3Sat(next, 5, 8));
+    while (!state.clauses.empty() && !containsEmpty(state.clauses)) {
       const std::vector<Variable> vs = vars(state.clauses);
       const Literal l = Positive(vs[static_cast<std::size_t>(next.below(static_cast<int>(vs.size())))]);
-      states.push_back(newState(state, next.below(2) != 0 ? SolverMode::Propagating : SolverMode::Deciding, l,
-                                next.below(2) != 0));
-    }
-    ASSERT_EQ(batch.blocks.size(), states.size());
-    for (std::size_t i = 0; i < states.size(); ++i) {
-      TextBuffer printed;
-      printBlock(printed, batch, i);
-      EXPECT_EQ(printed.take(), prettyPrint1(states[i])) << "round " << round << ", block " << i;
+      state = newState(state, next.below(2) != 0 ? SolverMode::Propagating : SolverMode::Deciding, l,
+                       next.below(2) != 0);
+      const std::string block = prettyPrint1(state);
+      if (state.clauses.empty() || containsEmpty(state.clauses)) break;
+      const Clauses& s = state.clauses;
+      std::string tail = "\n";
+      tail.append(toText(s)).append("\nRanking MOM's like:\n").append(listText(rankAll(Scoring::MOMsLike, s)));
+      tail.append("\nRanking DLIS like:\n").append(listText(rankAll(Scoring::DLISLike, s)));
+      tail.append("\nMixed (0.70*MOMS +0.30*DLIS) ranking :\n").append(listText(rankAll(Scoring::MixedLike, s)));
+      tail.append("\n");
+      EXPECT_TRUE(block.ends_with(tail)) << "round " << round << ":\n" << block;
+      EXPECT_EQ(choseLiteral(s), rankAll(Scoring::MixedLike, s).front().literal);
+      ++ranked;
     }
   }
-}
-
-// Collects everything, like Output, and fails on the third hand-over.
-class FailingOutput : public Output {
- public:
-  void commit() override {
-    if (++commits_ == 3) throw FatalError("standard output: No space left on device");
-  }
-
- private:
-  int commits_ = 0;
-};
-
-TEST(Search, WorkersDoNotChangeTheTrace) {
-  // Sets whose traces run to a few hundred KB at least, so that several
-  // batches are in flight: the first few drawn, satisfiable and not.
-  Lcg next(31337);
-  int tried = 0;
-  int models = 0;
-  int conflicts = 0;
-  while (models + conflicts < 4) {
-    ASSERT_LT(++tried, 40);
-    const Clauses set = random3Sat(next, 44, tried % 2 == 0 ? 160 : 188);
-    std::string traces[3];
-    std::string found[3];
-    const unsigned workers[3] = {0, 1, 3};
-    for (int k = 0; k < 3; ++k) {
-      Output out;
-      ScriptedInput in("");
-      const SearchResult r = dpll(set, out, in, workers[k]);
-      traces[k] = out.take();
-      found[k] = r.model ? toText(*r.model) : "none";
-    }
-    if (traces[0].size() < 512 * 1024) continue;
-    (found[0] == "none" ? conflicts : models) += 1;
-    EXPECT_TRUE(traces[0] == traces[1]) << "set " << tried;
-    EXPECT_TRUE(traces[0] == traces[2]) << "set " << tried;
-    EXPECT_EQ(found[0], found[1]);
-    EXPECT_EQ(found[0], found[2]);
-
-    // A failing output ends the run with its error, after a part of the
-    // trace that ends with a whole block.
-    FailingOutput failing;
-    ScriptedInput in("");
-    EXPECT_THROW(dpll(set, failing, in, 3), FatalError);
-    const std::string_view part = failing.pending();
-    EXPECT_FALSE(part.empty());
-    EXPECT_TRUE(traces[0].starts_with(part));
-    EXPECT_TRUE(part.ends_with("\n\n"));
-  }
-  EXPECT_GT(models, 0);
-  EXPECT_GT(conflicts, 0);
+  EXPECT_GT(ranked, 40);
 }
 
 TEST(Search, InteractivePauses) {

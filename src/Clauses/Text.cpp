@@ -115,24 +115,23 @@ void appendClauseList(TextBuffer& out, const LiteralNames& names, std::span<cons
 
 }  // namespace
 
-void appendText(TextBuffer& out, const Clauses& s) {
+void appendText(TextBuffer& out, const Clauses& s, std::vector<LiteralCode>& clauses) {
   // The bracket goes first: a root's clauses may be read only now, and a
   // fault in them ends the text here.
   out.append("[\n\t");
   if (s.holdsLiteralsAsRead()) {
     appendRawClauses(out, s);
   } else {
-    std::vector<LiteralCode> clauses;
+    const std::size_t start = clauses.size();
     appendCodes(s, clauses);
-    appendClauseList(out, s.literalNames(), clauses);
+    appendClauseList(out, s.literalNames(), std::span<const LiteralCode>(clauses).subspan(start));
   }
   out.append("\n]");
 }
 
-void appendCodedClauses(TextBuffer& out, const LiteralNames& names, std::span<const LiteralCode> clauses) {
-  out.append("[\n\t");
-  appendClauseList(out, names, clauses);
-  out.append("\n]");
+void appendText(TextBuffer& out, const Clauses& s) {
+  std::vector<LiteralCode> clauses;
+  appendText(out, s, clauses);
 }
 
 // The valuations printed in one run are the models along the search path:
@@ -182,7 +181,7 @@ class ValuationTexts {
 };
 
 void appendText(TextBuffer& out, const Valuation& m) {
-  thread_local ValuationTexts texts;  // blocks may be printed on several threads
+  static ValuationTexts texts;
   texts.append(out, m);
 }
 

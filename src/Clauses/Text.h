@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Clauses/ClauseSet.h"
 #include "Clauses/Values.h"
@@ -78,9 +78,10 @@ void appendText(TextBuffer& out, Literal l);
 void appendText(TextBuffer& out, const Clause& c);
 void appendText(TextBuffer& out, const Clauses& s);
 void appendText(TextBuffer& out, const Valuation& m);
-/// Appends the text of a clause set given as codes of the family of
-/// `names`: each clause as its length, then its literal codes.
-void appendCodedClauses(TextBuffer& out, const LiteralNames& names, std::span<const LiteralCode> clauses);
+/// The same for a clause set, appending to `clauses` the copy of its
+/// clauses that the text is made from (appendCodes), unless the set is a
+/// root still holding its literals as read.
+void appendText(TextBuffer& out, const Clauses& s, std::vector<LiteralCode>& clauses);
 
 /// The text form of a value: "p_-3", "~p_2", "p_1 v ~p_2", "[\n\tp_1\n]", "{ p_1 -> True }".
 std::string toText(Variable v);

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "DPLLSolver/FloatText.h"
 #include "DPLLSolver/Rankings.h"
@@ -49,10 +48,8 @@ class PairTailCache {
 };
 
 PairTailCache& pairTails() {
-  // One per thread printing blocks; on the heap, as it is too large for a
-  // thread's static storage, which comes out of its stack.
-  thread_local const std::unique_ptr<PairTailCache> cache = std::make_unique<PairTailCache>();
-  return *cache;
+  static PairTailCache cache;
+  return cache;
 }
 
 }  // namespace
@@ -147,53 +144,20 @@ constexpr std::string_view kConflictFound = "Conflict found\n";
 
 void prettyPrint1(TextBuffer& out, const SolverState& state) {
   appendHeading(out, state.nodesVisited, state.mode, state.decisionLevel, state.model);
-  appendText(out, state.clauses);
+  const Clauses& s = state.clauses;
+  // The clauses are copied out once, and the rankings come from the same
+  // copy as the text (a root still as read has none: it ranks on its own).
+  static std::vector<LiteralCode> clauses;
+  clauses.clear();
+  appendText(out, s, clauses);
   out.append('\n');
-  if (state.clauses.empty()) {
+  if (s.empty()) {
     out.append(kModelFound);
-  } else if (containsEmpty(state.clauses)) {
+  } else if (containsEmpty(s)) {
     out.append(kConflictFound);
   } else {
-    appendRankings(out, state.clauses.literalNames(), state.rankings());
-  }
-}
-
-void BlockBatch::clear() {
-  blocks.clear();
-  codes.clear();
-}
-
-void recordBlock(BlockBatch& batch, const SolverState& state) {
-  const Clauses& s = state.clauses;
-  BlockEnding ending = BlockEnding::Rankings;
-  if (s.empty()) {
-    ending = BlockEnding::ModelFound;
-  } else if (containsEmpty(s)) {
-    ending = BlockEnding::ConflictFound;
-  }
-  batch.names = s.literalNames();
-  batch.variableCount = s.variableCount();
-  appendCodes(s, batch.codes);
-  batch.blocks.push_back({state.nodesVisited, state.decisionLevel, state.mode, state.model, ending, batch.codes.size()});
-}
-
-void printBlock(TextBuffer& out, const BlockBatch& batch, std::size_t i) {
-  const BlockRecord& block = batch.blocks[i];
-  const std::size_t start = i == 0 ? 0 : batch.blocks[i - 1].codesEnd;
-  const auto clauses = std::span<const LiteralCode>(batch.codes).subspan(start, block.codesEnd - start);
-  appendHeading(out, block.nodesVisited, block.mode, block.decisionLevel, block.model);
-  appendCodedClauses(out, batch.names, clauses);
-  out.append('\n');
-  switch (block.ending) {
-    case BlockEnding::ModelFound: out.append(kModelFound); break;
-    case BlockEnding::ConflictFound: out.append(kConflictFound); break;
-    case BlockEnding::Rankings: {
-      thread_local CandidateScores scores;  // reused from block to block
-      for (CodedRanking* scored : {&scores.moms, &scores.dlis, &scores.mixed}) scored->clear();
-      appendScores(clauses, batch.variableCount, scores);
-      appendRankings(out, batch.names, rankScores(scores.moms, scores.dlis, scores.mixed));
-      break;
-    }
+    if (!clauses.empty()) state.rankFrom(clauses);
+    appendRankings(out, s.literalNames(), state.rankings());
   }
 }
 

@@ -15,13 +15,9 @@
 // A list is "[(p_1,0.5),(~p_2,0.25)]": literal text and score text, no blanks.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "Clauses/Text.h"
-#include "DPLLSolver/Rankings.h"
 #include "DPLLSolver/State.h"
 
 namespace tolvane {
@@ -30,35 +26,6 @@ namespace tolvane {
 void prettyPrint1(TextBuffer& out, const SolverState& state);
 /// The block of `state`.
 std::string prettyPrint1(const SolverState& state);
-
-/// How a block ends: with a verdict, or with the rankings.
-enum class BlockEnding : std::uint8_t { ModelFound, ConflictFound, Rankings };
-
-/// What one state's block is printed from, copied out of the state: a
-/// state's clause set is a view of its family's workspace, which only the
-/// search's own thread may read, while blocks may be printed on others.
-struct BlockRecord {
-  std::int64_t nodesVisited;
-  std::int64_t decisionLevel;
-  SolverMode mode;
-  Valuation model;
-  BlockEnding ending;
-  std::size_t codesEnd;  // the end of its clauses in the batch's codes
-};
-
-/// The records of successive states of one family, in flat arrays.
-struct BlockBatch {
-  LiteralNames names{nullptr, nullptr};
-  std::size_t variableCount = 0;
-  std::vector<BlockRecord> blocks;
-  std::vector<LiteralCode> codes;  // the blocks' clauses, as appendCodes gives them
-  void clear();
-};
-
-/// Appends the record of `state` to `batch`.
-void recordBlock(BlockBatch& batch, const SolverState& state);
-/// Appends block `i` of `batch`: the same text as prettyPrint1 of its state.
-void printBlock(TextBuffer& out, const BlockBatch& batch, std::size_t i);
 
 /// Appends a ranking list, "[(p_1,0.5),(~p_2,0.25)]".
 void appendRanking(TextBuffer& out, const Ranking& ranking);

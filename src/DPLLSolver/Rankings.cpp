@@ -30,9 +30,7 @@ bool holds(const ClauseView& clause, std::int64_t code) {
 
 // Scratch arrays indexed by literal code, reused between clause sets; only
 // the entries of a set's candidates are touched and cleared, so the cost of
-// a ranking follows the set's size, not its family's. Sets are scored on
-// the thread running the search and may be ranked on others, so each
-// thread has its own.
+// a ranking follows the set's size, not its family's.
 struct LiteralSums {
   std::uint64_t lastClause = 0;  // counts a clause once per literal
   float term = 0.0F;             // sum of 1/len over the clauses holding the literal
@@ -48,7 +46,7 @@ struct SumScratch {
 };
 
 SumScratch& sumScratch() {
-  thread_local SumScratch s;
+  static SumScratch s;
   return s;
 }
 
@@ -69,7 +67,7 @@ struct RankScratch {
 };
 
 RankScratch& rankScratch() {
-  thread_local RankScratch s;
+  static RankScratch s;
   return s;
 }
 
@@ -338,16 +336,28 @@ Ranking rankAll(Scoring f, const Clauses& s) {
   return ranked;
 }
 
-void appendScores(std::span<const LiteralCode> clauses, std::size_t variableCount, CandidateScores& out) {
+namespace {
+
+// The candidates of a set with their scores under each scoring, in
+// candidate order, reused from set to set.
+struct CandidateScores {
+  CodedRanking moms;
+  CodedRanking dlis;
+  CodedRanking mixed;
+};
+
+// The scores of a set's candidates, from its clauses as appendCodes gives
+// them, in a family of `variableCount` variables; valid until the next call.
+const CandidateScores& scoresOf(std::span<const LiteralCode> clauses, std::size_t variableCount) {
+  static CandidateScores out;
   const Sums sums = collectSums(clauses, variableCount);
   const SumScratch& sc = sumScratch();
   const float a = alpha;
-  const std::size_t first = out.moms.size();
   const std::size_t n = 2 * sums.candidates.size();
-  for (CodedRanking* scored : {&out.moms, &out.dlis, &out.mixed}) scored->resize(first + n);
-  RankedCode* const moms = out.moms.data() + first;
-  RankedCode* const dlis = out.dlis.data() + first;
-  RankedCode* const mix = out.mixed.data() + first;
+  for (CodedRanking* scored : {&out.moms, &out.dlis, &out.mixed}) scored->resize(n);
+  RankedCode* const moms = out.moms.data();
+  RankedCode* const dlis = out.dlis.data();
+  RankedCode* const mix = out.mixed.data();
   std::size_t place = 0;
   const auto add = [&](LiteralCode code) {
     const float m = sc.sums[code].term / sums.termTotal;
@@ -362,8 +372,10 @@ void appendScores(std::span<const LiteralCode> clauses, std::size_t variableCoun
     add(2 * v + 1);
   }
   clearSums(sums);
+  return out;
 }
 
+// The three rankings of one set's scored candidates.
 Rankings rankScores(std::span<const RankedCode> moms, std::span<const RankedCode> dlis,
                     std::span<const RankedCode> mixed) {
   RankScratch& sc = rankScratch();
@@ -384,6 +396,8 @@ Rankings rankScores(std::span<const RankedCode> moms, std::span<const RankedCode
   return r;
 }
 
+// The code of the literal heading the ranking of `scored` (not empty): the
+// highest score, and among equal ones the later candidate.
 LiteralCode bestOf(std::span<const RankedCode> scored) {
   assert(!scored.empty());
   std::uint64_t best = 0;
@@ -392,23 +406,23 @@ LiteralCode bestOf(std::span<const RankedCode> scored) {
   return scored[static_cast<std::uint32_t>(best)].code;
 }
 
-namespace {
-
-CandidateScores scoresOf(const Clauses& s) {
-  std::vector<LiteralCode> clauses;
-  appendCodes(s, clauses);
-  CandidateScores scores;
-  appendScores(clauses, s.variableCount(), scores);
-  return scores;
-}
-
 }  // namespace
 
 Rankings rankAllThree(const Clauses& s) {
-  const CandidateScores scores = scoresOf(s);
+  std::vector<LiteralCode> clauses;
+  appendCodes(s, clauses);
+  return rankAllThree(clauses, s.variableCount());
+}
+
+Rankings rankAllThree(std::span<const LiteralCode> clauses, std::size_t variableCount) {
+  const CandidateScores& scores = scoresOf(clauses, variableCount);
   return rankScores(scores.moms, scores.dlis, scores.mixed);
 }
 
-Literal choseLiteral(const Clauses& s) { return s.literalOf(bestOf(scoresOf(s).mixed)); }
+Literal choseLiteral(const Clauses& s) {
+  std::vector<LiteralCode> clauses;
+  appendCodes(s, clauses);
+  return s.literalOf(bestOf(scoresOf(clauses, s.variableCount()).mixed));
+}
 
 }  // namespace tolvane

@@ -41,24 +41,10 @@ Ranking rankAll(Scoring f, const Clauses& s);
 /// `s`, apart from sorting its distinct scores when that order is far off.
 Rankings rankAllThree(const Clauses& s);
 
-/// The candidates of a set with their scores under each scoring, in
-/// candidate order; rankings follow from these alone.
-struct CandidateScores {
-  CodedRanking moms;
-  CodedRanking dlis;
-  CodedRanking mixed;
-};
-/// Appends the candidates of a set with their scores to `out`, from one
-/// pass over its clauses, given as appendCodes gives them, in a family of
-/// `variableCount` variables.
-void appendScores(std::span<const LiteralCode> clauses, std::size_t variableCount, CandidateScores& out);
-/// The three rankings of one set's scored candidates, as rankAllThree gives
-/// them. Rankings made on one thread start from the last order made there.
-Rankings rankScores(std::span<const RankedCode> moms, std::span<const RankedCode> dlis,
-                    std::span<const RankedCode> mixed);
-/// The code of the literal heading the ranking of `scored` (not empty): the
-/// highest score, and among equal ones the later candidate.
-LiteralCode bestOf(std::span<const RankedCode> scored);
+/// The same from the set's clauses as appendCodes gives them, in a family
+/// of `variableCount` variables.
+Rankings rankAllThree(std::span<const LiteralCode> clauses, std::size_t variableCount);
+
 /// The literal heading the mixed ranking, found without ranking; `s` must
 /// hold a variable.
 Literal choseLiteral(const Clauses& s);

@@ -2,9 +2,7 @@
 
 #include <vector>
 
-#include "DPLLSolver/BlockWriter.h"
 #include "DPLLSolver/Printout.h"
-#include "DPLLSolver/Rankings.h"
 #include "DPLLSolver/Settings.h"
 
 namespace tolvane {
@@ -42,10 +40,11 @@ struct PendingDecision {
   Literal literal;
 };
 
-/// Hands the state's block, with its empty line, to the writer, then
-/// pauses when interactive.
-void dpll0(const SolverState& state, BlockWriter& writer, PauseInput& in) {
-  writer.add(state);
+/// Prints the state and its empty line, then pauses when interactive.
+void dpll0(const SolverState& state, Output& out, PauseInput& in) {
+  prettyPrint1(out, state);
+  out.append('\n');
+  out.endBlock();
   if (isInteractive) in.readOne();
 }
 
@@ -62,58 +61,30 @@ Step dpll1(SolverState& state, std::vector<PendingDecision>& pending) {
     state = newState(state, SolverMode::Propagating, *unit, true);
     return Step::Child;
   }
-  const Literal l = choseLiteral(state.clauses);
+  const Literal l = state.clauses.literalOf(state.rankings().mixed.front().code);
   pending.push_back({state.clauses, state.model, state.decisionLevel, l});
   state = newState(state, SolverMode::Deciding, l, false);
   return Step::Child;
 }
 
-SearchResult search(const Clauses& cs, Output& out, PauseInput& in, BlockWriter& writer) {
-  SolverState state = initialState(cs);
-  // The root's block is printed at once: its clauses may be read only as
-  // they are printed, and a fault in them ends the run after what was read.
-  prettyPrint1(out, state);
-  out.append('\n');
-  out.endBlock();
-  if (isInteractive) in.readOne();
-  std::vector<PendingDecision> pending;
-  while (true) {
-    const Step step = dpll1(state, pending);
-    if (step == Step::Model) return {state, state.model};
-    if (step == Step::Conflict) {
-      if (pending.empty()) return {state, std::nullopt};
-      // The first branch of the innermost pending decision failed: its
-      // second branch is numbered after the conflict state just printed.
-      PendingDecision d = std::move(pending.back());
-      pending.pop_back();
-      state = SolverState(SolverMode::Deciding, setLitTrue(d.clauses, d.literal), state.nodesVisited + 1,
-                          d.decisionLevel + 1, addPair(bindLitTrue(d.literal), d.model));
-    }
-    dpll0(state, writer, in);
-  }
-}
-
 }  // namespace
 
-SearchResult dpll(const Clauses& cs, Output& out, PauseInput& in, unsigned workers) {
-  BlockWriter writer(out, isInteractive ? 0 : workers);
-  try {
-    SearchResult result = search(cs, out, in, writer);
-    writer.flush();
-    return result;
-  } catch (...) {
-    // Every block made before the failure is still written, ahead of the
-    // error; a failure of that writing is not the one to report.
-    try {
-      writer.flush();
-    } catch (...) {
-    }
-    throw;
-  }
-}
-
 SearchResult dpll(const Clauses& cs, Output& out, PauseInput& in) {
-  return dpll(cs, out, in, out.isWatched() ? 0 : BlockWriter::defaultWorkers());
+  SolverState state = initialState(cs);
+  std::vector<PendingDecision> pending;
+  while (true) {
+    dpll0(state, out, in);
+    const Step step = dpll1(state, pending);
+    if (step == Step::Model) return {state, state.model};
+    if (step == Step::Child) continue;
+    if (pending.empty()) return {state, std::nullopt};
+    // The first branch of the innermost pending decision failed: its second
+    // branch is numbered after the conflict state just printed.
+    PendingDecision d = std::move(pending.back());
+    pending.pop_back();
+    state = SolverState(SolverMode::Deciding, setLitTrue(d.clauses, d.literal), state.nodesVisited + 1,
+                        d.decisionLevel + 1, addPair(bindLitTrue(d.literal), d.model));
+  }
 }
 
 SearchResult dpll(const Clauses& cs) { return dpll(cs, standardOutput(), standardInput()); }

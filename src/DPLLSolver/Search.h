@@ -19,12 +19,8 @@ struct SearchResult {
 /// Runs the whole search on `cs`, printing to standard output and pausing on
 /// standard input when `isInteractive` is set.
 SearchResult dpll(const Clauses& cs);
-/// The same, with the given output and pause input; blocks are printed
-/// behind the search on worker threads unless the output is watched.
+/// The same, with the given output and pause input.
 SearchResult dpll(const Clauses& cs, Output& out, PauseInput& in);
-/// The same with `workers` threads printing blocks (none: the search prints
-/// each block itself, as it is made). The output does not depend on it.
-SearchResult dpll(const Clauses& cs, Output& out, PauseInput& in, unsigned workers);
 
 /// The root state of `cs`.
 SolverState initialState(const Clauses& cs);

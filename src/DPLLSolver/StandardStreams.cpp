@@ -19,41 +19,26 @@ namespace {
   throw FatalError(std::string("standard output: ") + std::strerror(error != 0 ? error : EIO));
 }
 
-void writeOut(std::string_view text) {
-  if (text.empty()) return;
-  errno = 0;
-  const std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
-  if (written != text.size() || std::ferror(stdout)) failOutput(errno);
-}
-
 }  // namespace
 
 void StandardOutput::commit() {
   const std::string_view text = pending();
+  if (text.empty()) return;
+  errno = 0;
+  const std::size_t size = text.size();
+  const std::size_t written = std::fwrite(text.data(), 1, size, stdout);
+  const int error = errno;
   clear();
-  writeOut(text);
-}
-
-void StandardOutput::appendBlocks(std::string_view text) {
-  if (text.size() < kHandOverSize / 4) {
-    Output::appendBlocks(text);
-    return;
-  }
-  commit();
-  writeOut(text);
+  if (written != size || std::ferror(stdout)) failOutput(error);
 }
 
 void StandardOutput::endBlock() {
-  if (isWatched()) {
+  static const bool terminal = isatty(STDOUT_FILENO) != 0;
+  if (terminal || isInteractive) {
     commit();
   } else {
     checkpoint();
   }
-}
-
-bool StandardOutput::isWatched() const {
-  static const bool terminal = isatty(STDOUT_FILENO) != 0;
-  return terminal || isInteractive;
 }
 
 void StandardOutput::finish() {

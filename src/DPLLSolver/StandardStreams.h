@@ -22,15 +22,6 @@ class Output : public TextBuffer {
   /// The end of a state block; hands the text over unless the destination
   /// takes it in larger pieces.
   virtual void endBlock() { commit(); }
-  /// True when someone may be watching the text as it comes: then each
-  /// block is handed over as soon as it is made.
-  virtual bool isWatched() const { return false; }
-  /// Appends the text of whole blocks, made elsewhere, as endBlock would
-  /// take them one by one when unwatched.
-  virtual void appendBlocks(std::string_view text) {
-    append(text);
-    checkpoint();
-  }
 
  protected:
   void handOver() override { commit(); }
@@ -42,14 +33,9 @@ class StandardOutput final : public Output {
   /// Writes the collected text to stdout; a failed write throws
   /// FatalError("standard output: <reason>").
   void commit() override;
-  /// Commits when watched; otherwise blocks collect up to the hand-over
-  /// size, which saves a write per block.
+  /// Commits when stdout is a terminal or the run is interactive; otherwise
+  /// blocks collect up to the hand-over size, which saves a write per block.
   void endBlock() override;
-  /// True when stdout is a terminal or the run is interactive.
-  bool isWatched() const override;
-  /// Writes a long text straight to stdout, after what is collected,
-  /// instead of copying it into the buffer first.
-  void appendBlocks(std::string_view text) override;
   /// Commits and writes out everything pending in stdout itself (the end of
   /// a run). Throws FatalError when that fails.
   void finish();

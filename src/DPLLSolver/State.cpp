@@ -9,6 +9,10 @@ const Rankings& SolverState::rankings() const {
   return *rankings_;
 }
 
+void SolverState::rankFrom(std::span<const LiteralCode> codes) const {
+  if (!rankings_) rankings_ = std::make_shared<const Rankings>(rankAllThree(codes, clauses.variableCount()));
+}
+
 Ranking SolverState::decoded(const CodedRanking& coded) const {
   Ranking out;
   out.reserve(coded.size());

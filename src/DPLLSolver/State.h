@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Clauses/Clauses.h"
@@ -62,6 +63,9 @@ class SolverState {
   Ranking rankMixed() const { return decoded(rankings().mixed); }
   /// The three rankings, computed on the first call.
   const Rankings& rankings() const;
+  /// Computes the rankings, unless done, from `codes`, the clauses as
+  /// appendCodes gives them: for a caller that has copied them already.
+  void rankFrom(std::span<const LiteralCode> codes) const;
 
  private:
   Ranking decoded(const CodedRanking& coded) const;
