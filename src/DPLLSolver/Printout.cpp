@@ -56,6 +56,7 @@ PairTailCache& pairTails() {
 
 void appendRanking(TextBuffer& out, const LiteralNames& names, const CodedRanking& ranking) {
   constexpr std::size_t kTail = PairTailCache::kTail;
+  constexpr std::size_t kShortTail = 16;
   constexpr std::size_t kLongestName = 23;  // "~p_-9223372036854775808"
   constexpr std::size_t kLongestPair = 1 + kLongestName + kTail;
   constexpr std::size_t kChunk = 1024;  // pairs written between checkpoints
@@ -79,7 +80,11 @@ void appendRanking(TextBuffer& out, const LiteralNames& names, const CodedRankin
       }
       *p++ = '(';
       p += localNames.copyTo(p, pairs[i].code);
-      std::memcpy(p, tail.data(), kTail);
+      if (tail.size() <= kShortTail) {  // nearly always: one 16-byte copy instead of three
+        std::memcpy(p, tail.data(), kShortTail);
+      } else {
+        std::memcpy(p, tail.data(), kTail);
+      }
       p += tail.size();
     }
     if (last == count) --p;  // no comma after the last pair

@@ -244,24 +244,27 @@ CodedRanking rankFromLastOrder(std::span<const RankedCode> candidates, std::vect
     return ranked;
   };
   // Most often the last order, kept to this set's candidates, is already
-  // the ranking: then this one pass makes it.
-  CodedRanking ranked(n);
-  RankedCode* const out = ranked.data();
+  // the ranking: then this one pass finds it, and the sort below moves
+  // nothing.
   std::size_t taken = 0;
   std::uint64_t previous = ~std::uint64_t{0};
-  bool sorted = true;
+  std::size_t rises = 0;  // a count, not a flag: it stays in a register
   for (LiteralCode code : last) {
     // placeOf only grows, and every code in a last order had a place then.
     assert(code < codes);
     if ((placeOf[code] & ~std::uint64_t{0xFFFFFFFF}) != serial) continue;
-    const auto place = static_cast<std::uint32_t>(placeOf[code]);
-    const std::uint64_t key = keyOf(place);
-    sorted &= key < previous;
+    const std::uint64_t key = keyOf(static_cast<std::uint32_t>(placeOf[code]));
+    rises += static_cast<std::size_t>(key > previous);
     previous = key;
-    keys[taken] = key;
-    out[taken++] = in[place];
+    keys[taken++] = key;
   }
-  if (sorted && taken == n) return remembered(std::move(ranked));
+  CodedRanking ranked(n);
+  RankedCode* const out = ranked.data();
+  const auto fromKeys = [&] {
+    for (std::size_t k = 0; k < n; ++k) out[k] = in[static_cast<std::uint32_t>(keys[k])];
+    return remembered(std::move(ranked));
+  };
+  if (rises == 0 && taken == n) return fromKeys();
   if (taken < n) {  // candidates the last order lacks
     sc.taken.assign(n, 0);
     for (std::size_t i = 0; i < taken; ++i) sc.taken[static_cast<std::uint32_t>(keys[i])] = 1;
@@ -282,8 +285,7 @@ CodedRanking rankFromLastOrder(std::span<const RankedCode> candidates, std::vect
     moved += i - j;
     if (moved > budget) return remembered(rankCandidates(candidates));
   }
-  for (std::size_t k = 0; k < n; ++k) out[k] = in[static_cast<std::uint32_t>(keys[k])];
-  return remembered(std::move(ranked));
+  return fromKeys();
 }
 
 }  // namespace
