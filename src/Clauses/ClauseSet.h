@@ -4,9 +4,11 @@
 // that shares one workspace: the root's literals stored once, plus doubly
 // linked lists of the live clauses and of the live literals of each clause.
 // A derived set is a version that records only what it unlinked from its
-// parent (the clauses it dropped, the literal occurrences it removed). The
-// workspace always shows exactly one version; reading another one first moves
-// the workspace there by undoing and redoing diffs along the version tree.
+// parent (the clauses it dropped, the literal occurrences it removed), and
+// making it visits only the occurrences of the literal set and of its
+// opposite, listed per literal for the whole family. The workspace always
+// shows exactly one version; reading another one first moves the workspace
+// there by undoing and redoing diffs along the version tree.
 // A depth-first search reads the sets in stack order, so each move costs what
 // the step cost to make, and the memory of all live versions on a path is
 // bounded by the root's size plus the path's length.

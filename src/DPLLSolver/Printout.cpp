@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "DPLLSolver/FloatText.h"
-#include "DPLLSolver/Rankings.h"
 #include "DPLLSolver/Settings.h"
 
 namespace tolvane {
