@@ -377,24 +377,21 @@ const CandidateScores& scoresOf(std::span<const LiteralCode> clauses, std::size_
   return out;
 }
 
-// The three rankings of one set's scored candidates.
-Rankings rankScores(std::span<const RankedCode> moms, std::span<const RankedCode> dlis,
-                    std::span<const RankedCode> mixed) {
+// The three rankings of one set's scored candidates, in a family of
+// `variableCount` variables.
+Rankings rankScores(const CandidateScores& scores, std::size_t variableCount) {
   RankScratch& sc = rankScratch();
+  if (sc.placeOf.size() < 2 * variableCount) sc.placeOf.resize(2 * variableCount, 0);
   if (++sc.placeSerial == std::uint64_t{1} << 32) {  // the 32-bit serial wraps: forget every old place
     std::fill(sc.placeOf.begin(), sc.placeOf.end(), 0);
     sc.placeSerial = 1;
   }
   const std::uint64_t serial = sc.placeSerial << 32;
-  for (std::uint32_t place = 0; place < moms.size(); ++place) {
-    const LiteralCode code = moms[place].code;
-    if (code >= sc.placeOf.size()) sc.placeOf.resize(std::max<std::size_t>(2 * std::size_t{code} + 2, 1024), 0);
-    sc.placeOf[code] = serial | place;
-  }
+  for (std::uint32_t place = 0; place < scores.moms.size(); ++place) sc.placeOf[scores.moms[place].code] = serial | place;
   Rankings r;
-  r.moms = rankFromLastOrder(moms, sc.lastOrder[0]);
-  r.dlis = rankFromLastOrder(dlis, sc.lastOrder[1]);
-  r.mixed = rankFromLastOrder(mixed, sc.lastOrder[2]);
+  r.moms = rankFromLastOrder(scores.moms, sc.lastOrder[0]);
+  r.dlis = rankFromLastOrder(scores.dlis, sc.lastOrder[1]);
+  r.mixed = rankFromLastOrder(scores.mixed, sc.lastOrder[2]);
   return r;
 }
 
@@ -417,8 +414,7 @@ Rankings rankAllThree(const Clauses& s) {
 }
 
 Rankings rankAllThree(std::span<const LiteralCode> clauses, std::size_t variableCount) {
-  const CandidateScores& scores = scoresOf(clauses, variableCount);
-  return rankScores(scores.moms, scores.dlis, scores.mixed);
+  return rankScores(scoresOf(clauses, variableCount), variableCount);
 }
 
 Literal choseLiteral(const Clauses& s) {
