@@ -248,16 +248,6 @@ TEST_F(FaultMatrixTest, EachFaultEndsWithItsDiagnosticAfterAllCompletedOutput) {
        .before = kInteractive + firstBlocks(chain, 6),
        .err = "tolvane: standard input: ",
        .errAlso = "end of input"},
-      {.title = "undecodable input at the third pause",
-       .launch = {.args = {"--interactive", "chain.cnf"}, .input = "a\xC3\xA9\xFF", .utf8 = true},
-       .before = kInteractive + firstBlocks(chain, 3),
-       .err = "tolvane: standard input: ",
-       .errAlso = "decode"},
-      {.title = "non-ASCII input at a pause under the C locale",
-       .launch = {.args = {"--interactive", "chain.cnf"}, .input = "a\xE9"},
-       .before = kInteractive + firstBlocks(chain, 2),
-       .err = "tolvane: standard input: ",
-       .errAlso = "decode"},
       {.title = "standard input closed",
        .launch = {.args = {"--interactive", "chain.cnf"}, .inputPath = ""},
        .before = kInteractive + firstBlocks(chain, 1),
@@ -340,6 +330,61 @@ TEST_F(FaultMatrixTest, EachFaultEndsWithItsDiagnosticAfterAllCompletedOutput) {
        .before = kAlphaRange},
   };
   for (const Case& c : table) expectCase(c, run(c.launch));
+}
+
+// Any byte serves a pause: bytes that form no character of the locale's
+// encoding count as one character. Each input is given in full to the chain,
+// whose every block is followed by a pause; a run served by k characters
+// prints k + 1 blocks and then meets the end of input, unless k covers
+// every pause.
+TEST_F(FaultMatrixTest, EveryByteSequenceServesPauses) {
+  const std::string chain = trace({.args = {"chain.cnf"}});
+  std::size_t pauses = 0;
+  const std::string_view heading = "Nodes visited: ";
+  for (std::size_t at = chain.find(heading); at != std::string::npos; at = chain.find(heading, at + 1)) ++pauses;
+  ASSERT_GT(pauses, 4U);
+  std::string everyPause;  // as many bytes as pauses, but half as many characters of UTF-8
+  for (std::size_t i = 0; i < pauses / 2; ++i) everyPause += "\xC3\xA9";
+  if (pauses % 2 != 0) everyPause += "a";
+
+  struct PauseCase {
+    std::string title;
+    std::string input;
+    std::size_t underC;     // characters under the C locale
+    std::size_t underUtf8;  // characters under C.UTF-8
+  };
+  const std::vector<PauseCase> table = {
+      {"ASCII and a line feed", "ab\n", 3, 3},
+      {"a NUL byte", "a\0b"s, 3, 3},
+      {"a two-byte character and a line feed", "\xC3\xA9\n", 3, 2},
+      {"a three-byte character", "\xE4\xB8\xAD", 3, 1},
+      {"a four-byte character", "\xF0\x9F\x98\x80", 4, 1},
+      {"a byte that cannot start a character", "\xFF", 1, 1},
+      {"a continuation byte without its lead", "\x80" "a", 2, 2},
+      {"a sequence broken by an ASCII byte", "\xC3" "a", 2, 2},
+      {"a sequence broken by the lead of a whole character", "\xC3\xC3\xA9", 3, 2},
+      {"a three-byte sequence broken after two bytes", "\xE4\xB8" "a", 3, 2},
+      {"a Latin-1 letter between ASCII", "caf\xE9!", 5, 5},
+      {"the end of input inside a sequence", "\xE4\xB8", 2, 1},
+      {"the end of input after the lead byte", "a\xC3", 2, 2},
+      {"enough bytes for every pause", everyPause, pauses, pauses / 2 + pauses % 2},
+  };
+  for (const PauseCase& p : table) {
+    for (const bool utf8 : {false, true}) {
+      const std::size_t served = utf8 ? p.underUtf8 : p.underC;
+      Case c{.title = p.title + (utf8 ? " under C.UTF-8" : " under C"),
+             .launch = {.args = {"--interactive", "chain.cnf"}, .input = p.input, .utf8 = utf8}};
+      if (served >= pauses) {
+        c.before = kInteractive + chain;
+        c.status = 0;
+      } else {
+        c.before = kInteractive + firstBlocks(chain, served + 1);
+        c.err = "tolvane: standard input: ";
+        c.errAlso = "end of input";
+      }
+      expectCase(c, run(c.launch));
+    }
+  }
 }
 
 TEST_F(FaultMatrixTest, FileThatMayNotBeRead) {

@@ -52,12 +52,41 @@ StandardOutput& standardOutput() {
   return output;
 }
 
-void StandardInput::readOne() {
+namespace {
+
+// The next byte of stdin, or EOF at the end of input; a read error ends the
+// run with its reason.
+int nextInputByte() {
   errno = 0;
-  if (std::fgetwc(stdin) != WEOF) return;
-  if (errno == EILSEQ) throw FatalError("standard input: cannot decode a character in the locale's encoding");
-  if (std::ferror(stdin)) throw FatalError(std::string("standard input: ") + std::strerror(errno != 0 ? errno : EIO));
-  throw FatalError("standard input: end of input at an interactive pause");
+  const int byte = std::getc(stdin);
+  if (byte == EOF && std::ferror(stdin)) {
+    throw FatalError(std::string("standard input: ") + std::strerror(errno != 0 ? errno : EIO));
+  }
+  return byte;
+}
+
+}  // namespace
+
+// The character is discarded, so its value never matters: bytes that form no
+// character of the encoding serve as one, and only the end of input or a
+// read error stops the run. A byte that cannot start a character is one
+// character; a sequence broken before its end is one, and the byte that
+// breaks it is left for the next pause; the end of input ends a sequence.
+void StandardInput::readOne() {
+  int byte = nextInputByte();
+  if (byte == EOF) throw FatalError("standard input: end of input at an interactive pause");
+  if (MB_CUR_MAX == 1) return;
+  constexpr std::size_t kInvalid = static_cast<std::size_t>(-1);
+  constexpr std::size_t kIncomplete = static_cast<std::size_t>(-2);
+  std::mbstate_t state{};
+  for (bool first = true;; first = false) {
+    const char c = static_cast<char>(byte);
+    const std::size_t result = std::mbrtowc(nullptr, &c, 1, &state);
+    if (result == kInvalid && !first) std::ungetc(byte, stdin);
+    if (result != kIncomplete) return;
+    byte = nextInputByte();
+    if (byte == EOF) return;
+  }
 }
 
 void printLine(std::string_view text) {

@@ -54,11 +54,13 @@ class PauseInput {
  public:
   virtual ~PauseInput() = default;
   /// Reads and discards one character. Throws FatalError at end of input or
-  /// when the input cannot be decoded.
+  /// when reading fails.
   virtual void readOne() = 0;
 };
 
-/// Standard input, decoded with the locale's character encoding.
+/// Standard input, read a byte at a time and cut into characters of the
+/// locale's encoding; bytes that form no character count as one. Neither
+/// stdin's nor stdout's buffering is changed, and stdout is not flushed.
 class StandardInput final : public PauseInput {
  public:
   void readOne() override;
