@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -214,14 +213,13 @@ class Shell {
     }
     using testing::closeFd;
     using testing::openFile;
-    const int in = openFile(c.in.empty() ? "/dev/null" : (scratch_ / c.in).string(), O_RDONLY);
+    int in = openFile(c.in.empty() ? "/dev/null" : (scratch_ / c.in).string(), O_RDONLY);
     testing::Pipe out = c.out.empty() ? testing::makePipe() : testing::Pipe{-1, openFile("/dev/null", O_WRONLY)};
     testing::Pipe err = c.err.empty() ? testing::makePipe() : testing::Pipe{-1, openFile("/dev/null", O_WRONLY)};
     const std::vector<std::string> args(c.words.begin() + 1, c.words.end());
     const testing::Child child{TOLVANE_BINARY, args, scratch_.string(), utf8};
     const pid_t pid = testing::startChild(child, in, out.write, err.write);
-    int closedIn = in;
-    closeFd(closedIn);
+    closeFd(in);
     closeFd(out.write);
     closeFd(err.write);
     const testing::Outcome outcome = testing::collect(pid, -1, "", out.read, err.read);
