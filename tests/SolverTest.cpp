@@ -53,13 +53,18 @@ TEST(Rankings, WorkedExample) {
             "[(~p_3,0.8),(p_1,0.5),(~p_2,0.4),(p_2,0.3),(~p_1,0.3),(p_3,0.0)]");
   EXPECT_EQ(listText(rankAll(Scoring::MixedLike, s)),
             "[(p_2,0.51),(p_3,0.48999998),(~p_1,0.44),(p_1,0.29000002),(~p_2,0.26),(~p_3,0.24000001)]");
-  EXPECT_EQ(choseLiteral(s), P(2));
+  EXPECT_EQ(choseLiteral(initialState(s)), P(2));
 }
 
-// The rankings a state computes in one pass against rankAll's, which scores
-// each candidate on its own: literal for literal, bit for bit.
-void expectOnePassAgrees(const Clauses& set) {
+// The rankings `ranker` computes in one pass against rankAll's, which
+// scores each candidate on its own: literal for literal, bit for bit. A
+// ranker starts from the order of the last ranking it made, so the sets a
+// test gives one ranker, one after the other, matter.
+void expectOnePassAgrees(const Clauses& set, Ranker& ranker) {
+  std::vector<LiteralCode> codes;
+  appendCodes(set, codes);
   const SolverState state = initialState(set);
+  state.rankWith(ranker, codes);
   const std::pair<Ranking, Scoring> rankings[] = {
       {state.rankMOMs(), Scoring::MOMsLike}, {state.rankDLIS(), Scoring::DLISLike},
       {state.rankMixed(), Scoring::MixedLike}};
@@ -88,6 +93,7 @@ class Lcg {
 TEST(Rankings, OnePassAgreesWithScoringEachLiteral) {
   // Random small sets, with repeated literals and derived sets.
   Lcg next(12345);
+  Ranker ranker;
   for (int round = 0; round < 300; ++round) {
     std::vector<Clause> clauses;
     const int count = 1 + next.below(12);
@@ -100,7 +106,7 @@ TEST(Rankings, OnePassAgreesWithScoringEachLiteral) {
     Clauses set = SetOf(clauses);
     if (round % 2 == 1) set = setLitFalse(set, P(1 + next.below(7)));
     if (set.empty() || containsEmpty(set)) continue;
-    expectOnePassAgrees(set);
+    expectOnePassAgrees(set, ranker);
   }
 }
 
@@ -130,9 +136,10 @@ TEST(Rankings, ManyCandidatesAgreeWithScoringEachLiteral) {
   const Clauses sets[] = {SetOf({Disjunction(positives)}), SetOf({Disjunction(all)}), SetOf(chain),
                           setLitFalse(SetOf(chain), P(200)), SetOf(lengths), SetOf(random),
                           setLitTrue(SetOf(random), N(17))};
+  Ranker ranker;
   for (const Clauses& set : sets) {
     SCOPED_TRACE(toText(set).substr(0, 60));
-    expectOnePassAgrees(set);
+    expectOnePassAgrees(set, ranker);
   }
 }
 
@@ -141,6 +148,7 @@ TEST(Rankings, SuccessiveSetsAgreeWithScoringEachLiteral) {
   // the way a search does (one literal bound at a time, with returns to an
   // earlier set) so that each start is a near miss of various sizes.
   Lcg next(4242);
+  Ranker ranker;
   for (const int variables : {30, 300}) {
     std::vector<Clause> clauses;
     for (int c = 0; c < 4 * variables; ++c) {
@@ -157,7 +165,7 @@ TEST(Rankings, SuccessiveSetsAgreeWithScoringEachLiteral) {
       }
       const std::vector<Variable> vs = vars(set);
       const Literal l = Positive(vs[static_cast<std::size_t>(next.below(static_cast<int>(vs.size())))]);
-      expectOnePassAgrees(set);
+      expectOnePassAgrees(set, ranker);
       path.push_back(next.below(2) ? setLitTrue(set, l) : setLitFalse(set, l));
     }
   }
@@ -186,7 +194,7 @@ TEST(Rankings, EdgeCases) {
     EXPECT_EQ(listText(rankAll(Scoring::DLISLike, c.set)), c.dlis) << toText(c.set);
     EXPECT_EQ(listText(rankAll(Scoring::MixedLike, c.set)), c.mixed) << toText(c.set);
   }
-  EXPECT_EQ(choseLiteral(S({C({P(1), N(1)})})), N(1));
+  EXPECT_EQ(choseLiteral(initialState(S({C({P(1), N(1)})}))), N(1));
 }
 
 TEST(Rankings, AlphaIsReadAtEachCall) {
@@ -387,10 +395,13 @@ Clauses random3Sat(Lcg& next, int vars, int clauses) {
 }
 
 TEST(Printout, DerivedStatesShowThePlainRankings) {
-  // Random paths of states down to a model or a conflict: a derived state's
-  // block ends with the three rankings computed candidate by candidate, and
-  // the literal chosen without ranking heads the mixed one.
+  // Random paths of states down to a model or a conflict, all printed by one
+  // printer, which carries its last orders and texts from block to block
+  // and from family to family: a derived state's block is the one a fresh
+  // printer makes, it ends with the three rankings computed candidate by
+  // candidate, and the chosen literal heads the mixed one.
   Lcg next(2024);
+  BlockPrinter printer;
   int ranked = 0;
   for (int round = 0; round < 40; ++round) {
     SolverState state = initialState(round % 2 == 0 ? random3Sat(next, 12, 40) : random3Sat(next, 5, 8));
@@ -399,7 +410,11 @@ TEST(Printout, DerivedStatesShowThePlainRankings) {
       const Literal l = Positive(vs[static_cast<std::size_t>(next.below(static_cast<int>(vs.size())))]);
       state = newState(state, next.below(2) != 0 ? SolverMode::Propagating : SolverMode::Deciding, l,
                        next.below(2) != 0);
-      const std::string block = prettyPrint1(state);
+      const SolverState unranked(state.mode, state.clauses, state.nodesVisited, state.decisionLevel, state.model);
+      TextBuffer printed;
+      printer.print(printed, state);
+      const std::string block = printed.take();
+      EXPECT_EQ(block, prettyPrint1(unranked)) << "round " << round;
       if (state.clauses.empty() || containsEmpty(state.clauses)) break;
       const Clauses& s = state.clauses;
       std::string tail = "\n";
@@ -408,7 +423,7 @@ TEST(Printout, DerivedStatesShowThePlainRankings) {
       tail.append("\nMixed (0.70*MOMS +0.30*DLIS) ranking :\n").append(listText(rankAll(Scoring::MixedLike, s)));
       tail.append("\n");
       EXPECT_TRUE(block.ends_with(tail)) << "round " << round << ":\n" << block;
-      EXPECT_EQ(choseLiteral(s), rankAll(Scoring::MixedLike, s).front().literal);
+      EXPECT_EQ(choseLiteral(state), rankAll(Scoring::MixedLike, s).front().literal);
       ++ranked;
     }
   }

@@ -14,12 +14,6 @@ void TextBuffer::grow(std::size_t n) {
   capacity_ = capacity;
 }
 
-void TextBuffer::keepLast(std::size_t n) {
-  if (size_ <= n) return;
-  std::memmove(data_.get(), data_.get() + size_ - n, n);
-  size_ = n;
-}
-
 void appendInteger(TextBuffer& out, std::int64_t n) {
   char digits[24];
   // to_chars prints the smallest 64-bit value in full: it never negates n.
@@ -67,12 +61,12 @@ char* beginClause(char* p, bool& first, bool empty) {
   return p;
 }
 
-// The text of a root's clauses from the literals as read.
-void appendRawClauses(TextBuffer& out, const Clauses& s) {
+}  // namespace
+
+void appendRawClauseList(TextBuffer& out, const Clauses& s) {
   bool first = true;
   s.forEachRawClause([&](std::span<const std::int64_t> numbers, std::span<const std::uint8_t> negatives) {
-    constexpr std::size_t kLongestLiteral = 3 + 23;  // " v " and "~p_-9223372036854775808"
-    char* const start = out.room(8 + numbers.size() * kLongestLiteral);
+    char* const start = out.room(8 + numbers.size() * (3 + kLongestLiteralText));
     char* p = beginClause(start, first, numbers.empty());
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       if (i > 0) {
@@ -89,16 +83,14 @@ void appendRawClauses(TextBuffer& out, const Clauses& s) {
   });
 }
 
-// The clauses' text between the brackets.
 void appendClauseList(TextBuffer& out, const LiteralNames& names, std::span<const LiteralCode> clauses) {
   // Room per clause for the separator, and per literal " v " and the
   // longest possible name, plus the slack that the fixed-size copies may
   // overwrite.
-  constexpr std::size_t kLongestName = 23;  // "~p_-9223372036854775808"
   bool first = true;
   for (std::size_t i = 0; i < clauses.size();) {
     const std::size_t size = clauses[i];
-    char* const start = out.room(8 + size * (3 + kLongestName) + LiteralNames::kSlack);
+    char* const start = out.room(8 + size * (3 + kLongestLiteralText) + LiteralNames::kSlack);
     char* p = beginClause(start, first, size == 0);
     for (std::size_t k = 1; k <= size; ++k) {
       if (k > 1) {
@@ -113,77 +105,50 @@ void appendClauseList(TextBuffer& out, const LiteralNames& names, std::span<cons
   }
 }
 
-}  // namespace
-
-void appendText(TextBuffer& out, const Clauses& s, std::vector<LiteralCode>& clauses) {
+void appendText(TextBuffer& out, const Clauses& s) {
   // The bracket goes first: a root's clauses may be read only now, and a
   // fault in them ends the text here.
   out.append("[\n\t");
   if (s.holdsLiteralsAsRead()) {
-    appendRawClauses(out, s);
+    appendRawClauseList(out, s);
   } else {
-    const std::size_t start = clauses.size();
+    std::vector<LiteralCode> clauses;
     appendCodes(s, clauses);
-    appendClauseList(out, s.literalNames(), std::span<const LiteralCode>(clauses).subspan(start));
+    appendClauseList(out, s.literalNames(), clauses);
   }
   out.append("\n]");
 }
 
-void appendText(TextBuffer& out, const Clauses& s) {
-  std::vector<LiteralCode> clauses;
-  appendText(out, s, clauses);
-}
-
-// The valuations printed in one run are the models along the search path:
-// each extends, or backs up from, the one printed before. So the text of the
-// last one is kept, with the end of each pair's text, and a new valuation
-// reuses the text of the pairs it shares with it. The kept head holds every
-// remembered node alive, so a node address cannot be reused meanwhile.
-class ValuationTexts {
- public:
-  void append(TextBuffer& out, const Valuation& m) {
-    using Node = Valuation::Node;
-    std::vector<const Node*> fresh;  // pairs not yet in the kept text, newest first
-    const Node* n = m.head_.get();
-    while (n != nullptr && !(n->count <= nodes_.size() && nodes_[n->count - 1] == n)) {
-      fresh.push_back(n);
-      n = n->next.get();
-    }
-    const std::size_t shared = n == nullptr ? 0 : n->count;
-    nodes_.resize(shared);
-    ends_.resize(shared);
-    text_.resize(shared == 0 ? 0 : ends_.back());
-    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-      if (!text_.empty()) text_ += ", ";
-      appendPair(text_, (*it)->pair);
-      nodes_.push_back(*it);
-      ends_.push_back(text_.size());
-    }
-    head_ = m.head_;
-    out.append("{ ");
-    out.append(text_);
-    out.append(" }");
+void ValuationTexts::append(TextBuffer& out, const Valuation& m) {
+  using Node = Valuation::Node;
+  std::vector<const Node*> fresh;  // pairs not yet in the kept text, newest first
+  const Node* n = m.head_.get();
+  while (n != nullptr && !(n->count <= nodes_.size() && nodes_[n->count - 1] == n)) {
+    fresh.push_back(n);
+    n = n->next.get();
   }
-
- private:
-  static void appendPair(std::string& text, const Assignment& pair) {
+  const std::size_t shared = n == nullptr ? 0 : n->count;
+  nodes_.resize(shared);
+  ends_.resize(shared);
+  text_.resize(shared == 0 ? 0 : ends_.back());
+  for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
+    if (!text_.empty()) text_ += ", ";
+    const Assignment& pair = (*it)->pair;
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, pair.variable.number).ptr;
-    text += "p_";
-    text.append(digits, end);
-    text += pair.value ? " -> True" : " -> False";
+    text_ += "p_";
+    text_.append(digits, end);
+    text_ += pair.value ? " -> True" : " -> False";
+    nodes_.push_back(*it);
+    ends_.push_back(text_.size());
   }
-
-  std::shared_ptr<const Valuation::Node> head_;
-  std::vector<const Valuation::Node*> nodes_;  // oldest first
-  std::vector<std::size_t> ends_;
-  std::string text_;
-};
-
-void appendText(TextBuffer& out, const Valuation& m) {
-  static ValuationTexts texts;
-  texts.append(out, m);
+  head_ = m.head_;
+  out.append("{ ");
+  out.append(text_);
+  out.append(" }");
 }
+
+void appendText(TextBuffer& out, const Valuation& m) { ValuationTexts().append(out, m); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,8 +60,6 @@ class TextBuffer {
   static constexpr std::size_t kHandOverSize = 256 * 1024;
   virtual void handOver() {}
   void clear() { size_ = 0; }
-  /// Drops all but the last n bytes.
-  void keepLast(std::size_t n);
 
  private:
   void grow(std::size_t n);
@@ -78,10 +77,34 @@ void appendText(TextBuffer& out, Literal l);
 void appendText(TextBuffer& out, const Clause& c);
 void appendText(TextBuffer& out, const Clauses& s);
 void appendText(TextBuffer& out, const Valuation& m);
-/// The same for a clause set, appending to `clauses` the copy of its
-/// clauses that the text is made from (appendCodes), unless the set is a
-/// root still holding its literals as read.
-void appendText(TextBuffer& out, const Clauses& s, std::vector<LiteralCode>& clauses);
+
+/// The longest text of a literal, "~p_-9223372036854775808".
+inline constexpr std::size_t kLongestLiteralText = 23;
+/// Appends the texts of `clauses`, laid out as appendCodes gives them, with
+/// the literal texts of `names`, joined by ",\n\t": a clause set's text
+/// without its brackets.
+void appendClauseList(TextBuffer& out, const LiteralNames& names, std::span<const LiteralCode> clauses);
+/// The same for `s`, a root still holding its literals as read
+/// (holdsLiteralsAsRead), made from those literals.
+void appendRawClauseList(TextBuffer& out, const Clauses& s);
+
+/// The texts of the valuations of one run. They are the models along the
+/// search path: each extends, or backs up from, the one shown before. So the
+/// text of the last one is kept, with the end of each pair's text, and the
+/// next reuses the text of the pairs it shares with it.
+class ValuationTexts {
+ public:
+  /// Appends the text of `m`, as appendText does.
+  void append(TextBuffer& out, const Valuation& m);
+
+ private:
+  // The kept head holds every remembered node alive, so that no node address
+  // in `nodes_` can be reused meanwhile.
+  std::shared_ptr<const Valuation::Node> head_;
+  std::vector<const Valuation::Node*> nodes_;  // oldest first
+  std::vector<std::size_t> ends_;              // where each pair's text ends in text_
+  std::string text_;
+};
 
 /// The text form of a value: "p_-3", "~p_2", "p_1 v ~p_2", "[\n\tp_1\n]", "{ p_1 -> True }".
 std::string toText(Variable v);

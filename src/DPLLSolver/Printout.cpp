@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "DPLLSolver/FloatText.h"
 #include "DPLLSolver/Settings.h"
@@ -46,24 +49,16 @@ class PairTailCache {
   std::array<Entry, 1U << kBits> entries_{};
 };
 
-PairTailCache& pairTails() {
-  static PairTailCache cache;
-  return cache;
-}
-
-}  // namespace
-
-void appendRanking(TextBuffer& out, const LiteralNames& names, const CodedRanking& ranking) {
+// Appends a ranking list of the family of `names`, the pairs' tails from `cache`.
+void appendRanking(TextBuffer& out, PairTailCache& cache, const LiteralNames& names, const CodedRanking& ranking) {
   constexpr std::size_t kTail = PairTailCache::kTail;
   constexpr std::size_t kShortTail = 16;
-  constexpr std::size_t kLongestName = 23;  // "~p_-9223372036854775808"
-  constexpr std::size_t kLongestPair = 1 + kLongestName + kTail;
+  constexpr std::size_t kLongestPair = 1 + kLongestLiteralText + kTail;
   constexpr std::size_t kChunk = 1024;  // pairs written between checkpoints
   constexpr std::size_t kSlack = std::max(kTail, LiteralNames::kSlack);
   const LiteralNames localNames = names;  // locals: writes through char* would force reloads
   const RankedCode* const pairs = ranking.data();
   const std::size_t count = ranking.size();
-  PairTailCache& cache = pairTails();
   out.append('[');
   std::string_view tail;
   std::uint32_t tailBits = 0;
@@ -93,6 +88,39 @@ void appendRanking(TextBuffer& out, const LiteralNames& names, const CodedRankin
   out.append(']');
 }
 
+// The block down to the clause set's text.
+void appendHeading(TextBuffer& out, ValuationTexts& valuations, const SolverState& state) {
+  out.append("Nodes visited: ");
+  appendInteger(out, state.nodesVisited);
+  out.append(state.mode == SolverMode::Propagating ? "\nLast literal has been propagated.\n"
+                                                   : "\nLast literal (if any) has been decided.\n");
+  out.append("Decision level: ");
+  appendInteger(out, state.decisionLevel);
+  out.append("\nCandidate model:\n");
+  valuations.append(out, state.model);
+  out.append("\nClauses: \n");
+}
+
+void appendRankings(TextBuffer& out, PairTailCache& tails, const LiteralNames& names, const Rankings& rankings) {
+  out.append("Ranking MOM's like:\n");
+  appendRanking(out, tails, names, rankings.moms);
+  out.append("\nRanking DLIS like:\n");
+  appendRanking(out, tails, names, rankings.dlis);
+  const float a = alpha;
+  out.append("\nMixed (");
+  out.append(twoDecimalText(a));
+  out.append("*MOMS +");
+  out.append(twoDecimalText(1.0F - a));
+  out.append("*DLIS) ranking :\n");
+  appendRanking(out, tails, names, rankings.mixed);
+  out.append('\n');
+}
+
+constexpr std::string_view kModelFound = "Model found\n";
+constexpr std::string_view kConflictFound = "Conflict found\n";
+
+}  // namespace
+
 void appendRanking(TextBuffer& out, const Ranking& ranking) {
   out.append('[');
   const char* separator = "";
@@ -102,72 +130,56 @@ void appendRanking(TextBuffer& out, const Ranking& ranking) {
     out.append('(');
     appendText(out, pair.literal);
     out.append(',');
-    const std::string_view tail = pairTails().tail(pair.score);
-    out.append(tail.substr(1, tail.size() - 3));
+    char score[kLongestScoreText];
+    out.append(std::string_view(score, writeScoreText(score, pair.score)));
     out.append(')');
     out.checkpoint();
   }
   out.append(']');
 }
 
-namespace {
+struct BlockPrinter::Work {
+  std::vector<LiteralCode> clauses;  // the copy of the clauses of the state being printed
+  Ranker ranker;
+  PairTailCache tails;
+  ValuationTexts valuations;
+};
 
-// The block down to the clause set's text.
-void appendHeading(TextBuffer& out, std::int64_t nodesVisited, SolverMode mode, std::int64_t decisionLevel,
-                   const Valuation& model) {
-  out.append("Nodes visited: ");
-  appendInteger(out, nodesVisited);
-  out.append(mode == SolverMode::Propagating ? "\nLast literal has been propagated.\n"
-                                             : "\nLast literal (if any) has been decided.\n");
-  out.append("Decision level: ");
-  appendInteger(out, decisionLevel);
-  out.append("\nCandidate model:\n");
-  appendText(out, model);
-  out.append("\nClauses: \n");
-}
+BlockPrinter::BlockPrinter() : work_(std::make_unique<Work>()) {}
+BlockPrinter::~BlockPrinter() = default;
 
-void appendRankings(TextBuffer& out, const LiteralNames& names, const Rankings& rankings) {
-  out.append("Ranking MOM's like:\n");
-  appendRanking(out, names, rankings.moms);
-  out.append("\nRanking DLIS like:\n");
-  appendRanking(out, names, rankings.dlis);
-  const float a = alpha;
-  out.append("\nMixed (");
-  out.append(twoDecimalText(a));
-  out.append("*MOMS +");
-  out.append(twoDecimalText(1.0F - a));
-  out.append("*DLIS) ranking :\n");
-  appendRanking(out, names, rankings.mixed);
-  out.append('\n');
-}
-
-constexpr std::string_view kModelFound = "Model found\n";
-constexpr std::string_view kConflictFound = "Conflict found\n";
-
-}  // namespace
-
-void prettyPrint1(TextBuffer& out, const SolverState& state) {
-  appendHeading(out, state.nodesVisited, state.mode, state.decisionLevel, state.model);
+void BlockPrinter::print(TextBuffer& out, const SolverState& state) {
+  Work& w = *work_;
   const Clauses& s = state.clauses;
-  // The clauses are copied out once, and the rankings come from the same
-  // copy as the text (a root still as read has none: it ranks on its own).
-  static std::vector<LiteralCode> clauses;
-  clauses.clear();
-  appendText(out, s, clauses);
-  out.append('\n');
+  appendHeading(out, w.valuations, state);
+  // The bracket goes out before anything reads the set: a root may be read
+  // only now, and a fault in it ends the block right after the bracket.
+  out.append("[\n\t");
+  const bool ranked = !s.empty() && !containsEmpty(s);
+  // A root still holding its literals as read and shown without rankings
+  // prints from those literals: it never needs codes.
+  const bool raw = !ranked && s.holdsLiteralsAsRead();
+  w.clauses.clear();
+  if (!raw) appendCodes(s, w.clauses);
+  if (ranked) state.rankWith(w.ranker, w.clauses);
+  if (raw) {
+    appendRawClauseList(out, s);
+  } else {
+    appendClauseList(out, s.literalNames(), w.clauses);
+  }
+  out.append("\n]\n");
   if (s.empty()) {
     out.append(kModelFound);
-  } else if (containsEmpty(s)) {
+  } else if (!ranked) {
     out.append(kConflictFound);
   } else {
-    if (!clauses.empty()) state.rankFrom(clauses);
-    appendRankings(out, s.literalNames(), state.rankings());
+    appendRankings(out, w.tails, s.literalNames(), state.rankings());
   }
 }
 
 std::string prettyPrint1(const SolverState& state) {
   TextBuffer buffer;
-  prettyPrint1(buffer, state);
+  BlockPrinter().print(buffer, state);
   return buffer.take();
 }
 

@@ -15,6 +15,7 @@
 // A list is "[(p_1,0.5),(~p_2,0.25)]": literal text and score text, no blanks.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Clauses/Text.h"
@@ -22,14 +23,32 @@
 
 namespace tolvane {
 
-/// Appends the block of `state` (it ends with a line feed).
-void prettyPrint1(TextBuffer& out, const SolverState& state);
-/// The block of `state`.
+/// Lays out the blocks of the states of one run. A block is made in this
+/// order: the clauses are copied out once, ranked from the copy when the
+/// block shows rankings, and then its text is laid out. What the next block
+/// can reuse is kept from one to the next: the copy's room, the ranker with
+/// its last orders, the texts of the scores met and the text of the last
+/// valuation.
+class BlockPrinter {
+ public:
+  BlockPrinter();
+  BlockPrinter(const BlockPrinter&) = delete;
+  BlockPrinter& operator=(const BlockPrinter&) = delete;
+  ~BlockPrinter();
+
+  /// Appends the block of `state` (it ends with a line feed), computing the
+  /// state's rankings when it shows them.
+  void print(TextBuffer& out, const SolverState& state);
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> work_;
+};
+
+/// The block of `state`, laid out by a printer of its own.
 std::string prettyPrint1(const SolverState& state);
 
 /// Appends a ranking list, "[(p_1,0.5),(~p_2,0.25)]".
 void appendRanking(TextBuffer& out, const Ranking& ranking);
-/// The same for a ranking of the family of `names`.
-void appendRanking(TextBuffer& out, const LiteralNames& names, const CodedRanking& ranking);
 
 }  // namespace tolvane

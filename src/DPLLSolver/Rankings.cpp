@@ -4,8 +4,9 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
-#include <utility>
+#include <vector>
 
 #include "DPLLSolver/Settings.h"
 
@@ -15,22 +16,7 @@ namespace {
 
 float toScore(std::int64_t n) { return static_cast<float>(n); }
 
-float mixed(float a, float moms, float dlis) {
-  const float p = a * moms;
-  const float q = 1.0F - a;
-  const float r = q * dlis;
-  return p + r;
-}
-
-bool holds(const ClauseView& clause, std::int64_t code) {
-  for (LiteralCode c : clause)
-    if (c == code) return true;
-  return false;
-}
-
-// Scratch arrays indexed by literal code, reused between clause sets; only
-// the entries of a set's candidates are touched and cleared, so the cost of
-// a ranking follows the set's size, not its family's.
+// The sums of one literal over the clauses of a set.
 struct LiteralSums {
   std::uint64_t lastClause = 0;  // counts a clause once per literal
   float term = 0.0F;             // sum of 1/len over the clauses holding the literal
@@ -39,37 +25,14 @@ struct LiteralSums {
   std::uint32_t length = 0;
 };
 
+// Scratch arrays indexed by literal code, reused between clause sets; only
+// the entries of a set's candidates are touched and cleared, so the cost of
+// the sums follows the set's size, not its family's.
 struct SumScratch {
   std::vector<LiteralSums> sums;  // one record per code: a walk touches one place per literal
   std::uint64_t clauseSerial = 0;
   std::vector<std::uint32_t> found;  // room for the candidates of any set of the family
 };
-
-SumScratch& sumScratch() {
-  static SumScratch s;
-  return s;
-}
-
-struct RankScratch {
-  // Grouping of equal scores: an open-addressing table from score bits to
-  // group, sized to the number of distinct scores so that it stays in cache.
-  std::vector<std::uint64_t> slots;  // bits << 32 | group, kEmptySlot when free
-  std::vector<std::uint32_t> groupOf;
-  // The order of the last rankings made, per scoring: the next clause set
-  // is most often a small change of the last one, and so are its rankings.
-  std::vector<LiteralCode> lastOrder[3];
-  // Per literal code: placeSerial << 32 | its place among the candidates of
-  // the set being ranked (placeSerial tells which set).
-  std::vector<std::uint64_t> placeOf;
-  std::uint64_t placeSerial = 0;
-  std::vector<std::uint64_t> keys;
-  std::vector<std::uint8_t> taken;
-};
-
-RankScratch& rankScratch() {
-  static RankScratch s;
-  return s;
-}
 
 // The sums from which every score of a set follows.
 struct Sums {
@@ -82,8 +45,7 @@ struct Sums {
 // walk: a variable is new when neither of its literals has a sum yet. Each
 // variable met is written at the end of a list with room for the whole
 // family and kept only when new: no branch to mispredict on random sets.
-Sums collectSums(std::span<const LiteralCode> clauses, std::size_t variableCount) {
-  SumScratch& sc = sumScratch();
+Sums collectSums(SumScratch& sc, std::span<const LiteralCode> clauses, std::size_t variableCount) {
   if (sc.sums.size() < 2 * variableCount) sc.sums.resize(2 * variableCount);
   if (sc.found.size() < variableCount + 1) sc.found.resize(variableCount + 1);
   LiteralSums* const literalSums = sc.sums.data();
@@ -115,14 +77,62 @@ Sums collectSums(std::span<const LiteralCode> clauses, std::size_t variableCount
   return {{candidates, found}, termTotal, lengthTotal};
 }
 
-void clearSums(const Sums& sums) {
-  SumScratch& sc = sumScratch();
+void clearSums(SumScratch& sc, const Sums& sums) {
   for (std::uint32_t v : sums.candidates)
     for (LiteralCode code : {2 * v, 2 * v + 1}) {
       sc.sums[code].term = 0.0F;
       sc.sums[code].length = 0;
     }
 }
+
+// The candidates of a set with their scores under each scoring, in
+// candidate order, reused from set to set.
+struct CandidateScores {
+  CodedRanking moms;
+  CodedRanking dlis;
+  CodedRanking mixed;
+};
+
+// The candidates of the set whose sums are `sums`, with their scores, in
+// candidate order.
+void scoreCandidates(const SumScratch& sc, const Sums& sums, CandidateScores& out) {
+  const float a = alpha;
+  const std::size_t n = 2 * sums.candidates.size();
+  for (CodedRanking* scored : {&out.moms, &out.dlis, &out.mixed}) scored->resize(n);
+  RankedCode* const moms = out.moms.data();
+  RankedCode* const dlis = out.dlis.data();
+  RankedCode* const mix = out.mixed.data();
+  std::size_t place = 0;
+  const auto add = [&](LiteralCode code) {
+    const float m = sc.sums[code].term / sums.termTotal;
+    const float d = toScore(sc.sums[oppositeCode(code)].length) / toScore(sums.lengthTotal);
+    moms[place] = {code, m};
+    dlis[place] = {code, d};
+    mix[place] = {code, mixedScore(a, m, d)};
+    ++place;
+  };
+  for (std::uint32_t v : sums.candidates) {  // written out: a two-round loop costs a mispredicted exit
+    add(2 * v);
+    add(2 * v + 1);
+  }
+}
+
+// The ranking's scratch, reused between clause sets.
+struct RankScratch {
+  // Grouping of equal scores: an open-addressing table from score bits to
+  // group, sized to the number of distinct scores so that it stays in cache.
+  std::vector<std::uint64_t> slots;  // bits << 32 | group, kEmptySlot when free
+  std::vector<std::uint32_t> groupOf;
+  // The order of the last rankings made, per scoring: the next clause set
+  // is most often a small change of the last one, and so are its rankings.
+  std::vector<LiteralCode> lastOrder[3];
+  // Per literal code: placeSerial << 32 | its place among the candidates of
+  // the set being ranked (placeSerial tells which set).
+  std::vector<std::uint64_t> placeOf;
+  std::uint64_t placeSerial = 0;
+  std::vector<std::uint64_t> keys;
+  std::vector<std::uint8_t> taken;
+};
 
 // The bit pattern of a NaN, which no score has: marks a free slot.
 constexpr std::uint64_t kEmptySlot = ~std::uint64_t{0};
@@ -144,11 +154,6 @@ void growSlots(std::vector<std::uint64_t>& slots) {
   }
 }
 
-// Candidates in position order -> ranking: higher score first, and for equal
-// scores the higher position first (what a stable ascending sort followed by
-// a reversal gives). Scores take few distinct values, so candidates are
-// grouped by score, the groups sorted, and each group filled from the last
-// position down: linear apart from sorting the distinct scores.
 // A key that orders scores as numbers (equal numbers, -0 and 0, equal keys).
 std::uint32_t orderKey(float score) {
   auto bits = std::bit_cast<std::uint32_t>(score);
@@ -156,19 +161,28 @@ std::uint32_t orderKey(float score) {
   return (bits >> 31) != 0 ? ~bits : bits | 0x80000000U;
 }
 
+// A key that orders the candidate at `place` as the ranking does, the best
+// the highest: its score's key, then its place. No two candidates share one.
+std::uint64_t rankKey(std::span<const RankedCode> candidates, std::uint32_t place) {
+  return std::uint64_t{orderKey(candidates[place].score)} << 32 | place;
+}
+
 // Few candidates: sort (score, position) keys directly, best first.
 CodedRanking rankFewCandidates(std::span<const RankedCode> candidates) {
   std::vector<std::uint64_t> keys(candidates.size());
-  for (std::size_t i = 0; i < candidates.size(); ++i)
-    keys[i] = std::uint64_t{orderKey(candidates[i].score)} << 32 | i;
+  for (std::uint32_t i = 0; i < candidates.size(); ++i) keys[i] = rankKey(candidates, i);
   std::sort(keys.begin(), keys.end(), std::greater<>());
   CodedRanking ranked(candidates.size());
   for (std::size_t i = 0; i < keys.size(); ++i) ranked[i] = candidates[static_cast<std::uint32_t>(keys[i])];
   return ranked;
 }
 
-CodedRanking rankCandidates(std::span<const RankedCode> candidates) {
-  RankScratch& sc = rankScratch();
+// Candidates in position order -> ranking: higher score first, and for equal
+// scores the higher position first (what a stable ascending sort followed by
+// a reversal gives). Scores take few distinct values, so candidates are
+// grouped by score, the groups sorted, and each group filled from the last
+// position down: linear apart from sorting the distinct scores.
+CodedRanking rankCandidates(RankScratch& sc, std::span<const RankedCode> candidates) {
   const std::size_t n = candidates.size();
   if (n <= kFewCandidates) return rankFewCandidates(candidates);
   sc.slots.assign(64, kEmptySlot);
@@ -222,30 +236,20 @@ CodedRanking rankCandidates(std::span<const RankedCode> candidates) {
   return ranked;
 }
 
-// The ranking, starting from the order of the last one made under the same
-// scoring: its candidates that are candidates here, then the others, then
-// an insertion sort on (score, place) keys. Keys are unique, so the sorted
-// order is the ranking whatever the start; a start too far from it is left
-// for rankCandidates once the insertions have moved more than a few keys per
-// candidate.
-CodedRanking rankFromLastOrder(std::span<const RankedCode> candidates, std::vector<LiteralCode>& last) {
-  RankScratch& sc = rankScratch();
-  const std::size_t n = candidates.size();
+// The start of a ranking from the last order made under the same scoring.
+struct LastOrderStart {
+  std::size_t taken = 0;    // keys written, one per code of the last order that is a candidate
+  bool descending = false;  // they are in ranking order already
+};
+
+// Writes to `keys` the keys of the codes of `last` that are candidates of the
+// set being ranked, in the order of `last`. Most often that order, kept to
+// this set's candidates, is already the ranking: then this one pass finds it.
+LastOrderStart keysInLastOrder(const RankScratch& sc, std::span<const RankedCode> candidates,
+                               std::span<const LiteralCode> last, std::uint64_t* keys) {
   [[maybe_unused]] const std::size_t codes = sc.placeOf.size();
   const std::uint64_t* const placeOf = sc.placeOf.data();
   const std::uint64_t serial = sc.placeSerial << 32;
-  const RankedCode* const in = candidates.data();
-  sc.keys.resize(n);
-  std::uint64_t* const keys = sc.keys.data();
-  const auto keyOf = [in](std::uint32_t place) { return std::uint64_t{orderKey(in[place].score)} << 32 | place; };
-  const auto remembered = [&last, n](CodedRanking ranked) {  // the start of the next ranking
-    last.resize(n);
-    for (std::size_t k = 0; k < n; ++k) last[k] = ranked[k].code;
-    return ranked;
-  };
-  // Most often the last order, kept to this set's candidates, is already
-  // the ranking: then this one pass finds it, and the sort below moves
-  // nothing.
   std::size_t taken = 0;
   std::uint64_t previous = ~std::uint64_t{0};
   std::size_t rises = 0;  // a count, not a flag: it stays in a register
@@ -253,25 +257,29 @@ CodedRanking rankFromLastOrder(std::span<const RankedCode> candidates, std::vect
     // placeOf only grows, and every code in a last order had a place then.
     assert(code < codes);
     if ((placeOf[code] & ~std::uint64_t{0xFFFFFFFF}) != serial) continue;
-    const std::uint64_t key = keyOf(static_cast<std::uint32_t>(placeOf[code]));
+    const std::uint64_t key = rankKey(candidates, static_cast<std::uint32_t>(placeOf[code]));
     rises += static_cast<std::size_t>(key > previous);
     previous = key;
     keys[taken++] = key;
   }
-  CodedRanking ranked(n);
-  RankedCode* const out = ranked.data();
-  const auto fromKeys = [&] {
-    for (std::size_t k = 0; k < n; ++k) out[k] = in[static_cast<std::uint32_t>(keys[k])];
-    return remembered(std::move(ranked));
-  };
-  if (rises == 0 && taken == n) return fromKeys();
-  if (taken < n) {  // candidates the last order lacks
-    sc.taken.assign(n, 0);
-    for (std::size_t i = 0; i < taken; ++i) sc.taken[static_cast<std::uint32_t>(keys[i])] = 1;
-    for (std::uint32_t place = 0; place < n; ++place)
-      if (sc.taken[place] == 0) keys[taken++] = keyOf(place);
-  }
-  const std::size_t budget = 2 * n + 64;
+  return {taken, rises == 0};
+}
+
+// Appends to the first `taken` keys those of the candidates they lack, in
+// candidate order: a key for every candidate.
+void appendMissingKeys(RankScratch& sc, std::span<const RankedCode> candidates, std::uint64_t* keys,
+                       std::size_t taken) {
+  const std::size_t n = candidates.size();
+  sc.taken.assign(n, 0);
+  for (std::size_t i = 0; i < taken; ++i) sc.taken[static_cast<std::uint32_t>(keys[i])] = 1;
+  for (std::uint32_t place = 0; place < n; ++place)
+    if (sc.taken[place] == 0) keys[taken++] = rankKey(candidates, place);
+}
+
+// Sorts the n keys into descending order by insertion, which costs little
+// when they are nearly sorted; gives up, returning false, once the
+// insertions have moved more than `budget` keys.
+bool sortByInsertion(std::uint64_t* keys, std::size_t n, std::size_t budget) {
   std::size_t moved = 0;
   for (std::size_t i = 1; i < n; ++i) {
     const std::uint64_t key = keys[i];
@@ -283,104 +291,46 @@ CodedRanking rankFromLastOrder(std::span<const RankedCode> candidates, std::vect
     }
     keys[j] = key;
     moved += i - j;
-    if (moved > budget) return remembered(rankCandidates(candidates));
+    if (moved > budget) return false;
   }
-  return fromKeys();
+  return true;
 }
 
-}  // namespace
-
-float rankMOMsLike(const Clauses& s, Literal l) {
-  const std::int64_t code = s.codeOf(l);
-  float n = 0.0F;
-  float d = 0.0F;
-  s.forEachClause([&](const ClauseView& clause) {
-    const float t = 1.0F / toScore(clause.size());
-    d += t;
-    if (holds(clause, code)) n += t;
-  });
-  return n / d;
-}
-
-float rankDLISLike(const Clauses& s, Literal l) {
-  const std::int64_t code = s.codeOf(opposite(l));
-  std::int64_t a = 0;
-  std::int64_t t = 0;
-  s.forEachClause([&](const ClauseView& clause) {
-    t += clause.size();
-    if (holds(clause, code)) a += clause.size();
-  });
-  return toScore(a) / toScore(t);
-}
-
-float rankMixedLike(const Clauses& s, Literal l) {
-  const float a = alpha;
-  return mixed(a, rankMOMsLike(s, l), rankDLISLike(s, l));
-}
-
-float score(Scoring f, const Clauses& s, Literal l) {
-  switch (f) {
-    case Scoring::MOMsLike: return rankMOMsLike(s, l);
-    case Scoring::DLISLike: return rankDLISLike(s, l);
-    case Scoring::MixedLike: return rankMixedLike(s, l);
-  }
-  return 0.0F;
-}
-
-Ranking rankAll(Scoring f, const Clauses& s) {
-  // The plain route: every candidate scored on its own, then sortOn and a
-  // reversal. rankAllThree must agree with it exactly.
-  Ranking candidates;
-  for (Variable v : vars(s))
-    for (Literal l : {Positive(v), Negative(v)}) candidates.push_back({l, score(f, s, l)});
-  Ranking ranked = sortOn([](const ScoredLiteral& x) { return x.score; }, candidates);
-  std::reverse(ranked.begin(), ranked.end());
+// The candidates in the order of their sorted keys.
+CodedRanking rankingOfKeys(std::span<const RankedCode> candidates, const std::uint64_t* keys) {
+  const std::size_t n = candidates.size();
+  CodedRanking ranked(n);
+  RankedCode* const out = ranked.data();
+  for (std::size_t k = 0; k < n; ++k) out[k] = candidates[static_cast<std::uint32_t>(keys[k])];
   return ranked;
 }
 
-namespace {
-
-// The candidates of a set with their scores under each scoring, in
-// candidate order, reused from set to set.
-struct CandidateScores {
-  CodedRanking moms;
-  CodedRanking dlis;
-  CodedRanking mixed;
-};
-
-// The scores of a set's candidates, from its clauses as appendCodes gives
-// them, in a family of `variableCount` variables; valid until the next call.
-const CandidateScores& scoresOf(std::span<const LiteralCode> clauses, std::size_t variableCount) {
-  static CandidateScores out;
-  const Sums sums = collectSums(clauses, variableCount);
-  const SumScratch& sc = sumScratch();
-  const float a = alpha;
-  const std::size_t n = 2 * sums.candidates.size();
-  for (CodedRanking* scored : {&out.moms, &out.dlis, &out.mixed}) scored->resize(n);
-  RankedCode* const moms = out.moms.data();
-  RankedCode* const dlis = out.dlis.data();
-  RankedCode* const mix = out.mixed.data();
-  std::size_t place = 0;
-  const auto add = [&](LiteralCode code) {
-    const float m = sc.sums[code].term / sums.termTotal;
-    const float d = toScore(sc.sums[oppositeCode(code)].length) / toScore(sums.lengthTotal);
-    moms[place] = {code, m};
-    dlis[place] = {code, d};
-    mix[place] = {code, mixed(a, m, d)};
-    ++place;
-  };
-  for (std::uint32_t v : sums.candidates) {  // written out: a two-round loop costs a mispredicted exit
-    add(2 * v);
-    add(2 * v + 1);
+// The ranking, starting from `last`, the order of the last one made under
+// the same scoring: its candidates that are candidates here, then the
+// others, then an insertion sort on their keys. Keys are unique, so the
+// sorted order is the ranking whatever the start; a start too far from it
+// is left for rankCandidates once the insertions have moved more than a few
+// keys per candidate. The ranking made becomes the next `last`.
+CodedRanking rankFromLastOrder(RankScratch& sc, std::span<const RankedCode> candidates,
+                               std::vector<LiteralCode>& last) {
+  const std::size_t n = candidates.size();
+  sc.keys.resize(n);
+  std::uint64_t* const keys = sc.keys.data();
+  const LastOrderStart start = keysInLastOrder(sc, candidates, last, keys);
+  bool sorted = start.descending && start.taken == n;
+  if (!sorted) {
+    if (start.taken < n) appendMissingKeys(sc, candidates, keys, start.taken);
+    sorted = sortByInsertion(keys, n, 2 * n + 64);
   }
-  clearSums(sums);
-  return out;
+  CodedRanking ranked = sorted ? rankingOfKeys(candidates, keys) : rankCandidates(sc, candidates);
+  last.resize(n);
+  for (std::size_t k = 0; k < n; ++k) last[k] = ranked[k].code;
+  return ranked;
 }
 
 // The three rankings of one set's scored candidates, in a family of
 // `variableCount` variables.
-Rankings rankScores(const CandidateScores& scores, std::size_t variableCount) {
-  RankScratch& sc = rankScratch();
+Rankings rankScores(RankScratch& sc, const CandidateScores& scores, std::size_t variableCount) {
   if (sc.placeOf.size() < 2 * variableCount) sc.placeOf.resize(2 * variableCount, 0);
   if (++sc.placeSerial == std::uint64_t{1} << 32) {  // the 32-bit serial wraps: forget every old place
     std::fill(sc.placeOf.begin(), sc.placeOf.end(), 0);
@@ -389,38 +339,37 @@ Rankings rankScores(const CandidateScores& scores, std::size_t variableCount) {
   const std::uint64_t serial = sc.placeSerial << 32;
   for (std::uint32_t place = 0; place < scores.moms.size(); ++place) sc.placeOf[scores.moms[place].code] = serial | place;
   Rankings r;
-  r.moms = rankFromLastOrder(scores.moms, sc.lastOrder[0]);
-  r.dlis = rankFromLastOrder(scores.dlis, sc.lastOrder[1]);
-  r.mixed = rankFromLastOrder(scores.mixed, sc.lastOrder[2]);
+  r.moms = rankFromLastOrder(sc, scores.moms, sc.lastOrder[0]);
+  r.dlis = rankFromLastOrder(sc, scores.dlis, sc.lastOrder[1]);
+  r.mixed = rankFromLastOrder(sc, scores.mixed, sc.lastOrder[2]);
   return r;
-}
-
-// The code of the literal heading the ranking of `scored` (not empty): the
-// highest score, and among equal ones the later candidate.
-LiteralCode bestOf(std::span<const RankedCode> scored) {
-  assert(!scored.empty());
-  std::uint64_t best = 0;
-  for (std::uint32_t place = 0; place < scored.size(); ++place)
-    best = std::max(best, std::uint64_t{orderKey(scored[place].score)} << 32 | place);
-  return scored[static_cast<std::uint32_t>(best)].code;
 }
 
 }  // namespace
 
-Rankings rankAllThree(const Clauses& s) {
-  std::vector<LiteralCode> clauses;
-  appendCodes(s, clauses);
-  return rankAllThree(clauses, s.variableCount());
+struct Ranker::Work {
+  SumScratch sums;
+  CandidateScores scores;
+  RankScratch ranks;
+  std::vector<LiteralCode> clauses;  // the copy rankAllThree(const Clauses&) ranks
+};
+
+Ranker::Ranker() : work_(std::make_unique<Work>()) {}
+Ranker::~Ranker() = default;
+
+Rankings Ranker::rankAllThree(std::span<const LiteralCode> clauses, std::size_t variableCount) {
+  Work& w = *work_;
+  const Sums sums = collectSums(w.sums, clauses, variableCount);
+  scoreCandidates(w.sums, sums, w.scores);
+  clearSums(w.sums, sums);
+  return rankScores(w.ranks, w.scores, variableCount);
 }
 
-Rankings rankAllThree(std::span<const LiteralCode> clauses, std::size_t variableCount) {
-  return rankScores(scoresOf(clauses, variableCount), variableCount);
-}
-
-Literal choseLiteral(const Clauses& s) {
-  std::vector<LiteralCode> clauses;
-  appendCodes(s, clauses);
-  return s.literalOf(bestOf(scoresOf(clauses, s.variableCount()).mixed));
+Rankings Ranker::rankAllThree(const Clauses& s) {
+  Work& w = *work_;
+  w.clauses.clear();
+  appendCodes(s, w.clauses);
+  return rankAllThree(w.clauses, s.variableCount());
 }
 
 }  // namespace tolvane

@@ -18,15 +18,29 @@ std::optional<Literal> findUnitaryClause(const Clauses& cs) {
   return unit;
 }
 
+Literal choseLiteral(const SolverState& state) {
+  return state.clauses.literalOf(state.rankings().mixed.front().code);
+}
+
 SolverState initialState(const Clauses& cs) {
   return SolverState(SolverMode::Deciding, cs, 0, 0, emptyValuation);
 }
 
+namespace {
+
+// The child, numbered `visited`, of the state with `clauses`, `model` and
+// `decisionLevel` after fixing `l` to `value`, reached by `mode`.
+SolverState childState(const Clauses& clauses, const Valuation& model, std::int64_t decisionLevel,
+                       std::int64_t visited, SolverMode mode, Literal l, bool value) {
+  return SolverState(mode, value ? setLitTrue(clauses, l) : setLitFalse(clauses, l), visited,
+                     mode == SolverMode::Deciding ? decisionLevel + 1 : decisionLevel,
+                     addPair(value ? bindLitTrue(l) : bindLitFalse(l), model));
+}
+
+}  // namespace
+
 SolverState newState(const SolverState& parent, SolverMode mode, Literal l, bool value) {
-  return SolverState(mode, value ? setLitTrue(parent.clauses, l) : setLitFalse(parent.clauses, l),
-                     parent.nodesVisited + 1,
-                     mode == SolverMode::Deciding ? parent.decisionLevel + 1 : parent.decisionLevel,
-                     addPair(value ? bindLitTrue(l) : bindLitFalse(l), parent.model));
+  return childState(parent.clauses, parent.model, parent.decisionLevel, parent.nodesVisited + 1, mode, l, value);
 }
 
 namespace {
@@ -41,8 +55,8 @@ struct PendingDecision {
 };
 
 /// Prints the state and its empty line, then pauses when interactive.
-void dpll0(const SolverState& state, Output& out, PauseInput& in) {
-  prettyPrint1(out, state);
+void dpll0(BlockPrinter& printer, const SolverState& state, Output& out, PauseInput& in) {
+  printer.print(out, state);
   out.append('\n');
   out.endBlock();
   if (isInteractive) in.readOne();
@@ -61,7 +75,7 @@ Step dpll1(SolverState& state, std::vector<PendingDecision>& pending) {
     state = newState(state, SolverMode::Propagating, *unit, true);
     return Step::Child;
   }
-  const Literal l = state.clauses.literalOf(state.rankings().mixed.front().code);
+  const Literal l = choseLiteral(state);  // the state has been printed: its rankings are made
   pending.push_back({state.clauses, state.model, state.decisionLevel, l});
   state = newState(state, SolverMode::Deciding, l, false);
   return Step::Child;
@@ -70,10 +84,11 @@ Step dpll1(SolverState& state, std::vector<PendingDecision>& pending) {
 }  // namespace
 
 SearchResult dpll(const Clauses& cs, Output& out, PauseInput& in) {
+  BlockPrinter printer;
   SolverState state = initialState(cs);
   std::vector<PendingDecision> pending;
   while (true) {
-    dpll0(state, out, in);
+    dpll0(printer, state, out, in);
     const Step step = dpll1(state, pending);
     if (step == Step::Model) return {state, state.model};
     if (step == Step::Child) continue;
@@ -82,8 +97,8 @@ SearchResult dpll(const Clauses& cs, Output& out, PauseInput& in) {
     // branch is numbered after the conflict state just printed.
     PendingDecision d = std::move(pending.back());
     pending.pop_back();
-    state = SolverState(SolverMode::Deciding, setLitTrue(d.clauses, d.literal), state.nodesVisited + 1,
-                        d.decisionLevel + 1, addPair(bindLitTrue(d.literal), d.model));
+    state = childState(d.clauses, d.model, d.decisionLevel, state.nodesVisited + 1, SolverMode::Deciding, d.literal,
+                       true);
   }
 }
 

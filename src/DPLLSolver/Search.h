@@ -28,6 +28,9 @@ SolverState initialState(const Clauses& cs);
 SolverState newState(const SolverState& parent, SolverMode mode, Literal l, bool value);
 /// The only literal of the first clause of length 1, if any.
 std::optional<Literal> findUnitaryClause(const Clauses& cs);
+/// The literal a decision on `state` is made on: the literal of the first
+/// pair of its mixed ranking. Its clauses must hold a variable.
+Literal choseLiteral(const SolverState& state);
 /// The pair that makes `l` true / false.
 Assignment bindLitTrue(Literal l);
 Assignment bindLitFalse(Literal l);

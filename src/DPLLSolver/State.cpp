@@ -1,16 +1,17 @@
 #include "DPLLSolver/State.h"
 
-#include "DPLLSolver/Rankings.h"
-
 namespace tolvane {
 
 const Rankings& SolverState::rankings() const {
-  if (!rankings_) rankings_ = std::make_shared<const Rankings>(rankAllThree(clauses));
+  if (!rankings_) {
+    Ranker ranker;
+    rankings_ = std::make_shared<const Rankings>(ranker.rankAllThree(clauses));
+  }
   return *rankings_;
 }
 
-void SolverState::rankFrom(std::span<const LiteralCode> codes) const {
-  if (!rankings_) rankings_ = std::make_shared<const Rankings>(rankAllThree(codes, clauses.variableCount()));
+void SolverState::rankWith(Ranker& ranker, std::span<const LiteralCode> codes) const {
+  if (!rankings_) rankings_ = std::make_shared<const Rankings>(ranker.rankAllThree(codes, clauses.variableCount()));
 }
 
 Ranking SolverState::decoded(const CodedRanking& coded) const {
