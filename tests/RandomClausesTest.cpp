@@ -1,4 +1,4 @@
-#include "RandomClauses.h"
+#include "RandomClauses/RandomClauses.h"
 
 #include <gtest/gtest.h>
 

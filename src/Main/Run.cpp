@@ -6,7 +6,7 @@
 #include "DPLLSolver/Search.h"
 #include "DPLLSolver/StandardStreams.h"
 #include "Main/Options.h"
-#include "RandomClauses.h"
+#include "RandomClauses/RandomClauses.h"
 
 namespace tolvane {
 
