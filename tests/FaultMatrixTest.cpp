@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/Program.h"
+#include "support/Random.h"
 
 namespace tolvane {
 namespace {
@@ -43,11 +44,8 @@ std::string scrambledDigits(std::size_t count, unsigned radix) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string digits;
   digits.reserve(count);
-  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
-  for (std::size_t i = 0; i < count; ++i) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    digits.push_back(kDigits[(state >> 33) % radix]);
-  }
+  testing::Random random(0x9E3779B97F4A7C15ULL);
+  for (std::size_t i = 0; i < count; ++i) digits.push_back(kDigits[random.below(static_cast<int>(radix))]);
   digits[0] = '7';
   return digits;
 }
