@@ -5,6 +5,7 @@
 
 #include "Clauses/Clauses.h"
 #include "support/Formulas.h"
+#include "support/RandomFormulas.h"
 #include "support/SmallStack.h"
 
 namespace tolvane {
@@ -106,23 +107,14 @@ TEST(SetLit, AgreesClauseByClauseAlongRandomWalks) {
   // Sets with repeated literals, a literal beside its opposite and empty
   // clauses; each step derives from a random earlier set, so the family's
   // workspace moves between versions, and some literals (p_8) never occur.
-  std::uint64_t seed = 99;
-  const auto below = [&seed](int bound) {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(bound));
-  };
-  const auto literal = [&](int vars) { return below(2) != 0 ? P(1 + below(vars)) : N(1 + below(vars)); };
+  testing::Random random(99);
   for (int round = 0; round < 60; ++round) {
-    std::vector<Clause> root;
-    for (int c = below(14); c >= 0; --c) {
-      std::vector<Literal> ls;
-      for (int i = below(6); i > 0; --i) ls.push_back(literal(7));
-      root.push_back(Disjunction(ls));
-    }
+    const std::vector<Clause> root = testing::drawClauses(
+        random, {.variables = 7, .minClauses = 1, .maxClauses = 14, .minLength = 0, .maxLength = 5});
     std::vector<std::pair<Clauses, std::vector<Clause>>> made = {{SetOf(root), root}};
     for (int step = 0; step < 25; ++step) {
-      const auto& [from, fromClauses] = made[static_cast<std::size_t>(below(static_cast<int>(made.size())))];
-      const Literal l = literal(8);
+      const auto& [from, fromClauses] = made[static_cast<std::size_t>(random.below(static_cast<int>(made.size())))];
+      const Literal l = testing::drawLiteral(random, 8);
       std::vector<Clause> want;
       for (const Clause& c : fromClauses)
         if (!contains(c, l)) want.push_back(deleteLiteral(opposite(l), c));

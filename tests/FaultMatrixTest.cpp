@@ -1,31 +1,25 @@
 // Faults met by the built program, observed from outside the process: for
-// each, the exact start of the one error line, the exit status, and that
-// every block completed before the fault is on standard output in full.
+// each, the whole error line, the exit status, and that every block
+// completed before the fault is on standard output in full.
 // Missing files, directories and the simple standard stream faults are in
 // MainTest; these are the harder inputs and the faults in the middle of a run.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "support/Process.h"
+#include "support/Program.h"
+#include "support/Random.h"
 
 namespace tolvane {
 namespace {
@@ -40,28 +34,9 @@ const std::string kFileRun = "\nRunning DPLL on a DIMACS file containing a set o
 const std::string kInteractive = "Running in interactive mode\n";
 const std::string kAlphaRange = "Value for alpha should be in the onterval [0,1]\n";
 
-enum class Sink {
-  Pipe,
-  DevFull,
-  Closed,       // the child starts without descriptor 1
-  ClosedEarly,  // the reader takes `readLimit` bytes, then closes its end
-};
-
-struct Launch {
-  std::vector<std::string> args = {};
-  std::optional<std::string> input = std::nullopt;  // nullopt: stdin is `inputPath`
-  std::string inputPath = "/dev/null";               // from the scratch directory; empty: closed
-  bool utf8 = false;  // LC_ALL=C.UTF-8 instead of no locale at all
-  Sink sink = Sink::Pipe;
-  std::size_t readLimit = 0;
-  bool ignoreSigpipe = false;  // started with SIGPIPE ignored, as some shells do
-};
-
-using testing::closeFd;
-using testing::collect;
-using testing::makePipe;
-using testing::openFile;
+using testing::Launch;
 using testing::Outcome;
+using testing::Sink;
 
 // A digit string that no shortcut reads right by accident: not all zeros,
 // no repeating period a parser could exploit.
@@ -69,11 +44,8 @@ std::string scrambledDigits(std::size_t count, unsigned radix) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string digits;
   digits.reserve(count);
-  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
-  for (std::size_t i = 0; i < count; ++i) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    digits.push_back(kDigits[(state >> 33) % radix]);
-  }
+  testing::Random random(0x9E3779B97F4A7C15ULL);
+  for (std::size_t i = 0; i < count; ++i) digits.push_back(kDigits[random.below(static_cast<int>(radix))]);
   digits[0] = '7';
   return digits;
 }
@@ -126,11 +98,7 @@ std::map<std::string, std::string> files() {
 class FaultMatrixTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // A child that ends before taking all its input must not kill the test.
-    signal(SIGPIPE, SIG_IGN);
-    std::string pattern = (fs::temp_directory_path() / "tolvane-faults-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    scratch_ = pattern;
+    scratch_ = testing::makeScratchDirectory("tolvane-faults");
     for (const auto& [name, text] : files()) std::ofstream(scratch_ / name, std::ios::binary) << text;
     fs::create_directory(scratch_ / "adir");
   }
@@ -140,22 +108,7 @@ class FaultMatrixTest : public ::testing::Test {
     fs::remove_all(scratch_, ignored);
   }
 
-  static Outcome run(const Launch& launch) {
-    testing::Pipe in;
-    if (launch.input) in = makePipe();
-    else if (!launch.inputPath.empty()) in.read = openFile((scratch_ / launch.inputPath).string(), O_RDONLY);
-    testing::Pipe out;
-    if (launch.sink == Sink::DevFull) out.write = openFile("/dev/full", O_WRONLY);
-    if (launch.sink == Sink::Pipe || launch.sink == Sink::ClosedEarly) out = makePipe();
-    testing::Pipe err = makePipe();
-    const testing::Child child{TOLVANE_BINARY, launch.args, scratch_.string(), launch.utf8, launch.ignoreSigpipe};
-    const pid_t pid = testing::startChild(child, in.read, out.write, err.write);
-    closeFd(in.read);
-    closeFd(out.write);
-    closeFd(err.write);
-    const std::size_t limit = launch.sink == Sink::ClosedEarly ? launch.readLimit : 0;
-    return collect(pid, in.write, launch.input.value_or(""), out.read, err.read, limit);
-  }
+  static Outcome run(const Launch& launch) { return testing::runProgram(launch, scratch_); }
 
   // The standard output of a healthy run, which must complete.
   static std::string trace(const Launch& launch) {
@@ -176,8 +129,7 @@ struct Case {
   std::string before = "";  // what must stand, in full, at the start of stdout
   std::string bound = "";   // stdout must be a start of this; empty: stdout is exactly `before`
   int status = 1;
-  std::string err = "";      // the exact start of the error line; empty: nothing on stderr
-  std::string errAlso = "";  // a further text the error line must hold
+  std::string err = "";  // the whole of stderr
   int signal = 0;
 };
 
@@ -205,14 +157,7 @@ void expectCase(const Case& c, const Outcome& outcome) {
     EXPECT_TRUE(c.bound.starts_with(outcome.out)) << "output beyond what the run can have produced:\n"
                                                   << outcome.out.substr(0, 2000);
   }
-  if (c.err.empty()) {
-    EXPECT_EQ(outcome.err, "");
-  } else {
-    EXPECT_TRUE(outcome.err.starts_with(c.err)) << outcome.err;
-    EXPECT_NE(outcome.err.find(c.errAlso, c.err.size()), std::string::npos) << outcome.err;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-    EXPECT_TRUE(outcome.err.ends_with('\n')) << outcome.err;
-  }
+  EXPECT_EQ(outcome.err, c.err);
   EXPECT_EQ(outcome.status, c.status);
   EXPECT_EQ(outcome.signal, c.signal);
 }
@@ -223,13 +168,13 @@ TEST_F(FaultMatrixTest, EachFaultEndsWithItsDiagnosticAfterAllCompletedOutput) {
   const std::string one = trace({.args = {"one.cnf"}});
   const auto alphaRun = [](const char* value) { return trace({.args = {"--alpha", value, "one.cnf"}}); };
   const std::string readError = ": cannot read the number in ";
-  const std::string decodeError = ": cannot decode the text in the locale's character encoding";
+  const std::string decodeError = ": cannot decode the text in the locale's character encoding\n";
+  const std::string percentLine = "\"%\" (a line \"%\" is read as a clause, not as an end mark)\n";
 
   const std::vector<Case> table = {
       {.title = "standard output closed",
        .launch = {.args = {"chain.cnf"}, .sink = Sink::Closed},
-       .err = "tolvane: standard output: ",
-       .errAlso = std::strerror(EBADF)},
+       .err = "tolvane: standard output: "s + std::strerror(EBADF) + "\n"},
       {.title = "standard output full in the middle of a run",
        .launch = {.args = {"chain.cnf"}, .sink = Sink::DevFull},
        .err = "tolvane: standard output: No space left on device\n"},
@@ -241,35 +186,30 @@ TEST_F(FaultMatrixTest, EachFaultEndsWithItsDiagnosticAfterAllCompletedOutput) {
       {.title = "a reader that stops, SIGPIPE ignored",
        .launch = {.args = {"chain.cnf"}, .sink = Sink::ClosedEarly, .readLimit = 10000, .ignoreSigpipe = true},
        .before = chain.substr(0, 10000),
-       .err = "tolvane: standard output: ",
-       .errAlso = std::strerror(EPIPE)},
+       .err = "tolvane: standard output: "s + std::strerror(EPIPE) + "\n"},
       {.title = "end of input at the sixth pause",
        .launch = {.args = {"--interactive", "chain.cnf"}, .input = "abcde"},
        .before = kInteractive + firstBlocks(chain, 6),
-       .err = "tolvane: standard input: ",
-       .errAlso = "end of input"},
+       .err = "tolvane: standard input: end of input at an interactive pause\n"},
       {.title = "standard input closed",
        .launch = {.args = {"--interactive", "chain.cnf"}, .inputPath = ""},
        .before = kInteractive + firstBlocks(chain, 1),
-       .err = "tolvane: standard input: "},
+       .err = "tolvane: standard input: "s + std::strerror(EBADF) + "\n"},
       {.title = "standard input is a directory",
        .launch = {.args = {"--interactive", "chain.cnf"}, .inputPath = "adir"},
        .before = kInteractive + firstBlocks(chain, 1),
-       .err = "tolvane: standard input: ",
-       .errAlso = std::strerror(EISDIR)},
+       .err = "tolvane: standard input: "s + std::strerror(EISDIR) + "\n"},
       {.title = "a missing file whose name holds control characters",
        .launch = {.args = {"--interactive", "no\nsuch\tfile\x1b.cnf"}},
        .before = kInteractive,
-       .err = "tolvane: no\\nsuch\\tfile\\x1b.cnf: ",
-       .errAlso = std::strerror(ENOENT)},
+       .err = "tolvane: no\\nsuch\\tfile\\x1b.cnf: cannot open: "s + std::strerror(ENOENT) + "\n"},
       {.title = "a file that opens but cannot be read",
        .launch = {.args = {"/proc/self/mem"}},
        .before = kFileRun,
        .bound = one,
-       .err = "tolvane: /proc/self/mem: cannot read: ",
-       .errAlso = std::strerror(EIO)},
+       .err = "tolvane: /proc/self/mem: cannot read: "s + std::strerror(EIO) + "\n"},
       {.title = "invalid UTF-8 in a comment line",
-       .launch = {.args = {"bad-utf8.cnf"}, .utf8 = true},
+       .launch = {.args = {"bad-utf8.cnf"}, .locale = testing::kUtf8Locale},
        .before = kFileRun,
        .bound = trace({.args = {"fixed-utf8.cnf"}}),
        .err = "tolvane: bad-utf8.cnf:2" + decodeError},
@@ -279,27 +219,24 @@ TEST_F(FaultMatrixTest, EachFaultEndsWithItsDiagnosticAfterAllCompletedOutput) {
        .bound = trace({.args = {"fixed-ascii.cnf"}}),
        .err = "tolvane: utf8.cnf:1" + decodeError},
       {.title = "UTF-8 read under a UTF-8 locale",
-       .launch = {.args = {"utf8.cnf"}, .utf8 = true},
+       .launch = {.args = {"utf8.cnf"}, .locale = testing::kUtf8Locale},
        .before = trace({.args = {"fixed-ascii.cnf"}}),
        .status = 0},
       {.title = "a NUL byte in a token",
        .launch = {.args = {"nul.cnf"}},
        .before = kFileRun,
        .bound = trace({.args = {"fixed-nul.cnf"}}),
-       .err = "tolvane: nul.cnf:2" + readError,
-       .errAlso = "\"3\\x004\""},
+       .err = "tolvane: nul.cnf:2" + readError + "\"3\\x004\"\n"},
       {.title = "a last line \"%\"",
        .launch = {.args = {"percent.cnf"}},
        .before = kFileRun,
        .bound = trace({.args = {"fixed-percent.cnf"}}),
-       .err = "tolvane: percent.cnf:3" + readError,
-       .errAlso = "\"%\""},
+       .err = "tolvane: percent.cnf:3" + readError + percentLine},
       {.title = "a last line \"%\" without a line feed",
        .launch = {.args = {"percent-at-end.cnf"}},
        .before = kFileRun,
        .bound = trace({.args = {"fixed-percent.cnf"}}),
-       .err = "tolvane: percent-at-end.cnf:3" + readError,
-       .errAlso = "\"%\""},
+       .err = "tolvane: percent-at-end.cnf:3" + readError + percentLine},
       {.title = "a token of a million decimal digits",
        .launch = {.args = {"long-decimal.cnf"}},
        .before = trace({.args = {"fixed-long-decimal.cnf"}}),
@@ -373,14 +310,14 @@ TEST_F(FaultMatrixTest, EveryByteSequenceServesPauses) {
     for (const bool utf8 : {false, true}) {
       const std::size_t served = utf8 ? p.underUtf8 : p.underC;
       Case c{.title = p.title + (utf8 ? " under C.UTF-8" : " under C"),
-             .launch = {.args = {"--interactive", "chain.cnf"}, .input = p.input, .utf8 = utf8}};
+             .launch = {.args = {"--interactive", "chain.cnf"}, .input = p.input,
+                        .locale = utf8 ? testing::kUtf8Locale : ""}};
       if (served >= pauses) {
         c.before = kInteractive + chain;
         c.status = 0;
       } else {
         c.before = kInteractive + firstBlocks(chain, served + 1);
-        c.err = "tolvane: standard input: ";
-        c.errAlso = "end of input";
+        c.err = "tolvane: standard input: end of input at an interactive pause\n";
       }
       expectCase(c, run(c.launch));
     }
@@ -394,8 +331,7 @@ TEST_F(FaultMatrixTest, FileThatMayNotBeRead) {
   expectCase({.title = "a file without read permission",
               .launch = {.args = {"--interactive", "locked.cnf"}},
               .before = kInteractive,
-              .err = "tolvane: locked.cnf: ",
-              .errAlso = std::strerror(EACCES)},
+              .err = "tolvane: locked.cnf: cannot open: "s + std::strerror(EACCES) + "\n"},
              run({.args = {"--interactive", "locked.cnf"}}));
 }
 

@@ -17,14 +17,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "support/Process.h"
+#include "support/Program.h"
 
 namespace tolvane {
 namespace {
@@ -83,33 +82,19 @@ const std::string kContradictionRun =
     "Nodes visited: 1\nLast literal has been propagated.\nDecision level: 0\n"
     "Candidate model:\n{ p_1 -> True }\nClauses: \n[\n\tfalse\n]\nConflict found\n\n";
 
-// Where the child's standard output goes; with Merged, standard error goes
-// into the same pipe, which shows the order of the two.
-enum class Sink { Pipe, Merged, DevFull, ClosedPipe };
-
-struct Launch {
-  std::vector<std::string> args = {};
-  std::optional<std::string> input = std::nullopt;  // nullopt: stdin is /dev/null
-  bool utf8 = false;                 // LC_ALL=C.UTF-8 instead of no locale at all
-  Sink sink = Sink::Pipe;
-  std::string program = "";  // path from the scratch directory; empty: the built binary
-};
-
 using testing::closeFd;
 using testing::collect;
+using testing::Launch;
 using testing::makePipe;
 using testing::openFile;
 using testing::Outcome;
 using testing::Pipe;
+using testing::Sink;
 
 class MainTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // A child that exits without reading its input must not kill the test.
-    signal(SIGPIPE, SIG_IGN);
-    std::string pattern = (fs::temp_directory_path() / "tolvane-main-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    scratch_ = pattern;
+    scratch_ = testing::makeScratchDirectory("tolvane-main");
     fs::copy(TOLVANE_FIXTURES, scratch_, fs::copy_options::recursive);
     fs::copy_file(scratch_ / "one-clause.cnf", scratch_ / "-");
     fs::create_directory(scratch_ / "adir");
@@ -122,35 +107,15 @@ class MainTest : public ::testing::Test {
     fs::remove_all(scratch_, ignored);
   }
 
-  static Outcome run(const Launch& launch) {
-    const std::string program = launch.program.empty() ? std::string(TOLVANE_BINARY) : launch.program;
-    Pipe in;
-    if (launch.input) in = makePipe();
-    else in.read = openFile("/dev/null", O_RDONLY);
-    Pipe out;
-    if (launch.sink == Sink::DevFull) {
-      out.write = openFile("/dev/full", O_WRONLY);
-    } else {
-      out = makePipe();
-      if (launch.sink == Sink::ClosedPipe) closeFd(out.read);
-    }
-    Pipe err;
-    if (launch.sink == Sink::Merged) err.write = fcntl(out.write, F_DUPFD_CLOEXEC, 0);
-    else err = makePipe();
-
-    const testing::Child child{program, launch.args, scratch_.string(), launch.utf8};
-    const pid_t pid = testing::startChild(child, in.read, out.write, err.write);
-    closeFd(in.read);
-    closeFd(out.write);
-    closeFd(err.write);
-    return collect(pid, in.write, launch.input.value_or(""), out.read, err.read);
-  }
+  static Outcome run(const Launch& launch) { return testing::runProgram(launch, scratch_); }
 
   static fs::path scratch_;
 };
 
 fs::path MainTest::scratch_;
 
+// Only where the whole text cannot be known: a random set, or a block cut
+// short by a reading error.
 enum class Match { Exact, Prefix };
 
 struct Case {
@@ -159,13 +124,16 @@ struct Case {
   std::string out = "";
   int status = 0;
   std::string err = "";
-  Match errMatch = Match::Exact;
-  std::string errAlso = "";  // a further text the one error line must hold
   Match outMatch = Match::Exact;
   int signal = 0;
 };
 
-const std::string kNoSuchFile = std::strerror(ENOENT);
+// The error line for a file that does not open.
+std::string cannotOpen(const std::string& name, int error = ENOENT, const std::string& program = "tolvane") {
+  return program + ": " + name + ": cannot open: " + std::strerror(error) + "\n";
+}
+
+const std::string kEndOfInput = "tolvane: standard input: end of input at an interactive pause\n";
 
 std::vector<Case> cases() {
   std::vector<Case> table = {
@@ -190,14 +158,14 @@ std::vector<Case> cases() {
        .launch = {.args = {"--alpha", "0.2", "--alpha", "0.9", "one-clause.cnf"}},
        .out = oneClauseRun("0.90*MOMS +0.10*DLIS", "[(p_1,0.9),(~p_1,0.100000024)]")},
       {.title = "alpha decoded from UTF-8",
-       .launch = {.args = {"--alpha", "\xC2\xA0" "0.5", "one-clause.cnf"}, .utf8 = true},
+       .launch = {.args = {"--alpha", "\xC2\xA0" "0.5", "one-clause.cnf"}, .locale = testing::kUtf8Locale},
        .out = oneClauseRun("0.50*MOMS +0.50*DLIS", "[(~p_1,0.5),(p_1,0.5)]")},
       {.title = "alpha read in the C locale",
        .launch = {.args = {"--alpha", "\xC2\xA0" "0.5", "one-clause.cnf"}},
        .out = kUnreadableAlpha,
        .status = 1},
       {.title = "alpha not decodable",
-       .launch = {.args = {"--alpha", "0.5\xFF", "one-clause.cnf"}, .utf8 = true},
+       .launch = {.args = {"--alpha", "0.5\xFF", "one-clause.cnf"}, .locale = testing::kUtf8Locale},
        .out = kUnreadableAlpha,
        .status = 1},
       {.title = "interactive then batch",
@@ -220,77 +188,57 @@ std::vector<Case> cases() {
       {.title = "-h before the file name is the file name",
        .launch = {.args = {"-h", "one-clause.cnf"}},
        .status = 1,
-       .err = "tolvane: -h: ",
-       .errMatch = Match::Prefix,
-       .errAlso = kNoSuchFile},
+       .err = cannotOpen("-h")},
       {.title = "-h after the file name", .launch = {.args = {"one-clause.cnf", "-h"}}, .out = kOneClauseRun},
       {.title = "--alpha alone",
        .launch = {.args = {"--alpha"}},
        .status = 1,
-       .err = "tolvane: --alpha: ",
-       .errMatch = Match::Prefix,
-       .errAlso = kNoSuchFile},
+       .err = cannotOpen("--alpha")},
       {.title = "an option in another case",
        .launch = {.args = {"--ALPHA", "0.5"}},
        .status = 1,
-       .err = "tolvane: --ALPHA: ",
-       .errMatch = Match::Prefix,
-       .errAlso = kNoSuchFile},
+       .err = cannotOpen("--ALPHA")},
       {.title = "an attached value",
        .launch = {.args = {"--alpha=0.5"}},
        .status = 1,
-       .err = "tolvane: --alpha=0.5: ",
-       .errMatch = Match::Prefix,
-       .errAlso = kNoSuchFile},
+       .err = cannotOpen("--alpha=0.5")},
       {.title = "a missing file",
        .launch = {.args = {"missing.cnf"}},
        .status = 1,
-       .err = "tolvane: missing.cnf: ",
-       .errMatch = Match::Prefix,
-       .errAlso = kNoSuchFile},
+       .err = cannotOpen("missing.cnf")},
       {.title = "a missing file after a mode option",
        .launch = {.args = {"--interactive", "missing.cnf"}},
        .out = kInteractive,
        .status = 1,
-       .err = "tolvane: missing.cnf: ",
-       .errMatch = Match::Prefix,
-       .errAlso = kNoSuchFile},
+       .err = cannotOpen("missing.cnf")},
       {.title = "pending output comes before the error line",
        .launch = {.args = {"--interactive", "missing.cnf"}, .sink = Sink::Merged},
-       .out = kInteractive + "tolvane: missing.cnf: ",
-       .status = 1,
-       .outMatch = Match::Prefix},
+       .out = kInteractive + cannotOpen("missing.cnf"),
+       .status = 1},
       {.title = "a directory",
        .launch = {.args = {"adir"}},
        .status = 1,
-       .err = "tolvane: adir: ",
-       .errMatch = Match::Prefix,
-       .errAlso = std::strerror(EISDIR)},
+       .err = cannotOpen("adir", EISDIR)},
       {.title = "a number that cannot be read",
        .launch = {.args = {"bad-number.cnf"}},
        .out = kFileRun,
        .status = 1,
-       .err = "tolvane: bad-number.cnf:2:",
-       .errMatch = Match::Prefix,
-       .errAlso = "1e3",
+       .err = "tolvane: bad-number.cnf:2: cannot read the number in \"1e3\"\n",
        .outMatch = Match::Prefix},
       {.title = "interactive with no input",
        .launch = {.args = {"--interactive", "one-clause.cnf"}},
        .out = kInteractive + kFileRun + oneClauseRoot(),
        .status = 1,
-       .err = "tolvane: standard input: ",
-       .errMatch = Match::Prefix},
+       .err = kEndOfInput},
       {.title = "the first block comes before the error line",
        .launch = {.args = {"--interactive", "one-clause.cnf"}, .sink = Sink::Merged},
-       .out = kInteractive + kFileRun + oneClauseRoot() + "tolvane: standard input: ",
-       .status = 1,
-       .outMatch = Match::Prefix},
+       .out = kInteractive + kFileRun + oneClauseRoot() + kEndOfInput,
+       .status = 1},
       {.title = "interactive with one character too few",
        .launch = {.args = {"--interactive", "one-clause.cnf"}, .input = "a"},
        .out = kInteractive + kOneClauseRun,
        .status = 1,
-       .err = "tolvane: standard input: ",
-       .errMatch = Match::Prefix},
+       .err = kEndOfInput},
       {.title = "one typed line serves both pauses",
        .launch = {.args = {"--interactive", "one-clause.cnf"}, .input = "ab\n"},
        .out = kInteractive + kOneClauseRun},
@@ -312,15 +260,11 @@ std::vector<Case> cases() {
       {.title = "the first failure is the one reported",
        .launch = {.args = {"--interactive", "missing.cnf"}, .sink = Sink::DevFull},
        .status = 1,
-       .err = "tolvane: missing.cnf: ",
-       .errMatch = Match::Prefix,
-       .errAlso = kNoSuchFile},
+       .err = cannotOpen("missing.cnf")},
       {.title = "started under another name",
        .launch = {.args = {"missing.cnf"}, .program = "bin/xyz"},
        .status = 1,
-       .err = "xyz: missing.cnf: ",
-       .errMatch = Match::Prefix,
-       .errAlso = kNoSuchFile},
+       .err = cannotOpen("missing.cnf", ENOENT, "xyz")},
       {.title = "a reader that is gone ends the run quietly",
        .launch = {.args = {"one-clause.cnf"}, .sink = Sink::ClosedPipe},
        .status = -1,
@@ -354,12 +298,7 @@ TEST_F(MainTest, CommandLines) {
     SCOPED_TRACE(c.title);
     const Outcome outcome = run(c.launch);
     expectText(outcome.out, c.out, c.outMatch);
-    expectText(outcome.err, c.err, c.errMatch);
-    if (c.errMatch == Match::Prefix) {
-      EXPECT_NE(outcome.err.find(c.errAlso, c.err.size()), std::string::npos) << outcome.err;
-      EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-      EXPECT_TRUE(outcome.err.ends_with('\n')) << outcome.err;
-    }
+    EXPECT_EQ(outcome.err, c.err);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.signal, c.signal);
   }
@@ -462,8 +401,7 @@ TEST_F(MainTest, TerminalShowsEachBlockBeforeItsPause) {
   int terminal = openFile(terminalName, O_RDWR | O_NOCTTY);
   Pipe in = makePipe();
   Pipe err = makePipe();
-  const std::string program = TOLVANE_BINARY;
-  const testing::Child child{program, {"--interactive", "one-clause.cnf"}, scratch_.string()};
+  const testing::Child child{TOLVANE_BINARY, {"--interactive", "one-clause.cnf"}, scratch_.string()};
   const pid_t pid = testing::startChild(child, in.read, terminal, err.write);
   closeFd(in.read);
   closeFd(terminal);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 
 namespace tolvane {
 namespace {
+
+using namespace std::string_literals;
 
 // One expected request and the number to answer it with.
 struct Step {
@@ -213,7 +217,7 @@ TEST(ReadClock, FailsOnAnUnknownClock) {
     readClock(static_cast<clockid_t>(12345));
     FAIL() << "no error for an unknown clock";
   } catch (const FatalError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("cannot read the clock: ", 0), 0U) << e.what();
+    EXPECT_EQ(e.what(), "cannot read the clock: "s + std::strerror(EINVAL));
   }
 }
 

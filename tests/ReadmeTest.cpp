@@ -2,9 +2,7 @@
 // "$ " command is run in a scratch directory, command by command, and the
 // output it shows must be exactly what the program prints, so the README and
 // the program cannot drift apart.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -15,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/Process.h"
+#include "support/Program.h"
 
 namespace tolvane {
 namespace {
@@ -171,11 +169,7 @@ Command parseCommand(std::string_view line) {
 // file written in one block serves the blocks after it.
 class Shell {
  public:
-  Shell() {
-    std::string pattern = (fs::temp_directory_path() / "tolvane-readme-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    scratch_ = pattern;
-  }
+  Shell() : scratch_(testing::makeScratchDirectory("tolvane-readme")) {}
   ~Shell() {
     std::error_code ignored;
     fs::remove_all(scratch_, ignored);
@@ -203,30 +197,21 @@ class Shell {
 
  private:
   std::string runProgram(const Command& c) {
-    bool utf8 = false;
+    testing::Launch launch{.args = std::vector<std::string>(c.words.begin() + 1, c.words.end())};
     for (const std::string& assignment : c.environment) {
-      if (assignment == "LC_ALL=C.UTF-8") utf8 = true;
+      if (assignment == "LC_ALL=C.UTF-8") launch.locale = testing::kUtf8Locale;
       else if (assignment != "LC_ALL=C") throw std::runtime_error("an environment the test cannot give: " + assignment);
     }
     for (const std::string* target : {&c.out, &c.err}) {
       if (!target->empty() && *target != "/dev/null") throw std::runtime_error("output into a file: " + *target);
     }
-    using testing::closeFd;
-    using testing::openFile;
-    int in = openFile(c.in.empty() ? "/dev/null" : (scratch_ / c.in).string(), O_RDONLY);
-    testing::Pipe out = c.out.empty() ? testing::makePipe() : testing::Pipe{-1, openFile("/dev/null", O_WRONLY)};
-    testing::Pipe err = c.err.empty() ? testing::makePipe() : testing::Pipe{-1, openFile("/dev/null", O_WRONLY)};
-    const std::vector<std::string> args(c.words.begin() + 1, c.words.end());
-    const testing::Child child{TOLVANE_BINARY, args, scratch_.string(), utf8};
-    const pid_t pid = testing::startChild(child, in, out.write, err.write);
-    closeFd(in);
-    closeFd(out.write);
-    closeFd(err.write);
-    const testing::Outcome outcome = testing::collect(pid, -1, "", out.read, err.read);
+    if (!c.in.empty()) launch.inputPath = c.in;
+    const testing::Outcome outcome = testing::runProgram(launch, scratch_);
     EXPECT_EQ(outcome.signal, 0);
     status_ = outcome.status;
     ++runs_;
-    return outcome.out + outcome.err;
+    // What is sent to /dev/null is read from a pipe here and not shown.
+    return (c.out.empty() ? outcome.out : "") + (c.err.empty() ? outcome.err : "");
   }
 
   fs::path scratch_;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
 
 #include "Clauses/Clauses.h"
@@ -10,14 +9,18 @@
 #include "DPLLSolver/Search.h"
 #include "DPLLSolver/Settings.h"
 #include "support/Formulas.h"
+#include "support/RandomFormulas.h"
 #include "support/SmallStack.h"
 
 namespace tolvane {
 namespace {
 
 using testing::C;
+using testing::ClauseShape;
+using testing::drawClauses;
 using testing::N;
 using testing::P;
+using testing::Random;
 using testing::S;
 
 // Restores the process-wide settings after a test changes them.
@@ -78,32 +81,13 @@ void expectOnePassAgrees(const Clauses& set, Ranker& ranker) {
   }
 }
 
-class Lcg {
- public:
-  explicit Lcg(std::uint64_t seed) : seed_(seed) {}
-  int below(int bound) {
-    seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<int>((seed_ >> 33) % static_cast<std::uint64_t>(bound));
-  }
-
- private:
-  std::uint64_t seed_;
-};
-
 TEST(Rankings, OnePassAgreesWithScoringEachLiteral) {
   // Random small sets, with repeated literals and derived sets.
-  Lcg next(12345);
+  Random next(12345);
   Ranker ranker;
   for (int round = 0; round < 300; ++round) {
-    std::vector<Clause> clauses;
-    const int count = 1 + next.below(12);
-    for (int c = 0; c < count; ++c) {
-      std::vector<Literal> ls;
-      const int length = 1 + next.below(5);
-      for (int i = 0; i < length; ++i) ls.push_back(next.below(2) ? P(1 + next.below(7)) : N(1 + next.below(7)));
-      clauses.push_back(Disjunction(ls));
-    }
-    Clauses set = SetOf(clauses);
+    Clauses set =
+        SetOf(drawClauses(next, {.variables = 7, .minClauses = 1, .maxClauses = 12, .minLength = 1, .maxLength = 5}));
     if (round % 2 == 1) set = setLitFalse(set, P(1 + next.below(7)));
     if (set.empty() || containsEmpty(set)) continue;
     expectOnePassAgrees(set, ranker);
@@ -124,13 +108,9 @@ TEST(Rankings, ManyCandidatesAgreeWithScoringEachLiteral) {
       for (int j = 0; j <= k && v + j <= kVariables; ++j) ls.push_back(P(v + j));
       lengths.push_back(Disjunction(ls));
     }
-  std::vector<Clause> random;
-  Lcg next(777);
-  for (int c = 0; c < 1200; ++c) {
-    std::vector<Literal> ls;
-    for (int i = 0; i < 3; ++i) ls.push_back(next.below(2) ? P(1 + next.below(kVariables)) : N(1 + next.below(kVariables)));
-    random.push_back(Disjunction(ls));
-  }
+  Random next(777);
+  const std::vector<Clause> random = drawClauses(
+      next, {.variables = kVariables, .minClauses = 1200, .maxClauses = 1200, .minLength = 3, .maxLength = 3});
   std::vector<Literal> positives;
   for (int v = 1; v <= kVariables; ++v) positives.push_back(P(v));
   const Clauses sets[] = {SetOf({Disjunction(positives)}), SetOf({Disjunction(all)}), SetOf(chain),
@@ -147,16 +127,12 @@ TEST(Rankings, SuccessiveSetsAgreeWithScoringEachLiteral) {
   // Each ranking starts from the order of the one made before it; walk sets
   // the way a search does (one literal bound at a time, with returns to an
   // earlier set) so that each start is a near miss of various sizes.
-  Lcg next(4242);
+  Random next(4242);
   Ranker ranker;
   for (const int variables : {30, 300}) {
-    std::vector<Clause> clauses;
-    for (int c = 0; c < 4 * variables; ++c) {
-      std::vector<Literal> ls;
-      for (int i = 0; i < 3; ++i) ls.push_back(next.below(2) ? P(1 + next.below(variables)) : N(1 + next.below(variables)));
-      clauses.push_back(Disjunction(ls));
-    }
-    std::vector<Clauses> path{SetOf(clauses)};
+    const ClauseShape shape{.variables = variables, .minClauses = 4 * variables, .maxClauses = 4 * variables,
+                            .minLength = 3, .maxLength = 3};
+    std::vector<Clauses> path{SetOf(drawClauses(next, shape))};
     for (int step = 0; step < 60; ++step) {
       const Clauses& set = path.back();
       if (set.empty() || containsEmpty(set) || next.below(8) == 0) {
@@ -380,18 +356,9 @@ TEST(Search, TracesAndResults) {
 
 // A random 3-SAT set over `vars` variables, `clauses` clauses of three
 // distinct variables.
-Clauses random3Sat(Lcg& next, int vars, int clauses) {
-  std::vector<Clause> set;
-  for (int c = 0; c < clauses; ++c) {
-    std::vector<Literal> ls;
-    while (ls.size() < 3) {
-      const int v = 1 + next.below(vars);
-      if (std::none_of(ls.begin(), ls.end(), [v](Literal l) { return l.variable.number == v; }))
-        ls.push_back(next.below(2) != 0 ? P(v) : N(v));
-    }
-    set.push_back(Disjunction(ls));
-  }
-  return SetOf(set);
+Clauses random3Sat(Random& next, int vars, int clauses) {
+  return SetOf(drawClauses(next, {.variables = vars, .minClauses = clauses, .maxClauses = clauses, .minLength = 3,
+                                  .maxLength = 3, .distinctVariables = true}));
 }
 
 TEST(Printout, DerivedStatesShowThePlainRankings) {
@@ -400,7 +367,7 @@ TEST(Printout, DerivedStatesShowThePlainRankings) {
   // and from family to family: a derived state's block is the one a fresh
   // printer makes, it ends with the three rankings computed candidate by
   // candidate, and the chosen literal heads the mixed one.
-  Lcg next(2024);
+  Random next(2024);
   BlockPrinter printer;
   int ranked = 0;
   for (int round = 0; round < 40; ++round) {

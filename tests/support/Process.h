@@ -57,19 +57,22 @@ struct Child {
   std::string program;            // the file to execute, also argv[0]
   std::vector<std::string> args;  // after argv[0]
   std::string directory;          // its working directory
-  bool utf8 = false;              // LC_ALL=C.UTF-8 instead of no locale at all
+  std::string locale = "";        // the child's LC_ALL; empty: no locale variable at all
   bool ignoreSigpipe = false;     // started with SIGPIPE ignored, as some shells do
 };
 
 /// Starts the child with the given descriptors as its standard input, output
 /// and error; -1 leaves that stream closed in the child. No variable of the
 /// caller's reaches the child except the sanitizers' own, so that a sanitized
-/// build still reports through the options it was run with.
+/// build still reports through the options it was run with. From the first
+/// call on, the calling process ignores SIGPIPE: a child that ends before
+/// taking all its input must not end the test.
 inline pid_t startChild(const Child& child, int in, int out, int err) {
+  signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args{child.program};
   args.insert(args.end(), child.args.begin(), child.args.end());
   std::vector<std::string> env;
-  if (child.utf8) env.emplace_back("LC_ALL=C.UTF-8");
+  if (!child.locale.empty()) env.push_back("LC_ALL=" + child.locale);
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
