@@ -183,12 +183,12 @@ TEST(ScoreTextTest, ReadsBackToSameBitsOnSample) {
   EXPECT_EQ(failures, 0);
 }
 
-TEST(FloatTextTest, AppendKeepsEarlierText) {
-  std::string out = "score ";
-  appendScoreText(out, 0.5f);
-  out += " / ";
+TEST(TwoDecimalTest, AppendKeepsEarlierText) {
+  std::string out = "alpha ";
   appendTwoDecimal(out, 0.5f);
-  EXPECT_EQ(out, "score 0.5 / 0.50");
+  out += " / ";
+  appendTwoDecimal(out, -0.25f);
+  EXPECT_EQ(out, "alpha 0.50 / -0.25");
 }
 
 }  // namespace
