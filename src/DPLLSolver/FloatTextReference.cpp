@@ -2,9 +2,8 @@
 // tests, tests/long and the fuzz target; the program never calls them):
 // shortest digits by free-format digit generation in big integers, and the
 // two-decimal form by exact rational arithmetic on those digits. Each is
-// plainly right rather than fast; the only code it shares with the fast
-// routes is the float's decomposition, which the read-back checks of the
-// score text test on their own.
+// plainly right rather than fast, and shares with the fast routes only the
+// constants of the float format.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -16,9 +15,24 @@
 namespace tolvane {
 namespace {
 
-using detail::Decomposed;
-
 constexpr int kMaxDigits = 9;
+
+// A positive finite float as significand * 2^binaryExponent. A power of two
+// above the smallest normal has a lower neighbour only half as far away as
+// the upper one.
+struct Decomposed {
+  std::uint32_t significand;
+  int binaryExponent;
+  bool lowerGapHalved;
+};
+
+Decomposed decompose(std::uint32_t magnitudeBits) {
+  using namespace detail;
+  const std::uint32_t fraction = magnitudeBits & kFractionMask;
+  const int biased = static_cast<int>(magnitudeBits >> kFractionBits);
+  if (biased == 0) return {fraction, 1 - kExponentBias, false};
+  return {fraction | kHiddenBit, biased - kExponentBias, fraction == 0 && biased > 1};
+}
 
 // Fixed-width unsigned integer. The widest value the digit generation meets
 // is below 2^180 (a subnormal's significand scaled by 10^46), so 256 bits
@@ -186,7 +200,7 @@ ShortestDigits generateDigits(Scaled& sc) {
 
 // The big-integer route for a positive finite float given by its bits.
 ShortestDigits shortestDigitsByBigIntegers(std::uint32_t magnitudeBits) {
-  Scaled sc = initialScale(detail::decompose(magnitudeBits));
+  Scaled sc = initialScale(decompose(magnitudeBits));
   fixExponent(sc, std::bit_cast<float>(magnitudeBits));
   return generateDigits(sc);
 }

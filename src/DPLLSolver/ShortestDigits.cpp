@@ -74,16 +74,20 @@ constexpr char kDigitPairs[] =
 
 // The float and its rounding interval, times 4 so that the end points (the
 // midpoints to the neighbours) are whole: the value is mv * 2^e2, and
-// mm < mv < mp bound the interval, mm nearer when the lower gap is halved.
+// mm < mv < mp bound the interval, mm nearer above a power of two (but the
+// smallest normal), whose lower neighbour is only half as far away.
 struct QuarterInterval {
   std::uint32_t mv, mp, mm;
   int e2;
 };
 
 QuarterInterval quarterInterval(std::uint32_t magnitudeBits) {
-  const Decomposed d = decompose(magnitudeBits);
-  const std::uint32_t mv = 4 * d.significand;
-  return {mv, mv + 2, mv - (d.lowerGapHalved ? 1U : 2U), d.binaryExponent - 2};
+  const std::uint32_t fraction = magnitudeBits & kFractionMask;
+  const auto biased = static_cast<int>(magnitudeBits >> kFractionBits);
+  const int e2 = (biased == 0 ? 1 : biased) - kExponentBias - 2;
+  const std::uint32_t mv = 4 * (biased == 0 ? fraction : kHiddenBit | fraction);
+  const std::uint32_t mmShift = (fraction != 0 || biased <= 1) ? 1 : 0;
+  return {mv, mv + 2, mv - 1 - mmShift, e2};
 }
 
 // The interval on a decimal scale: vr, vp, vm are mv, mp, mm times

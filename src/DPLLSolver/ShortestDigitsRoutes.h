@@ -1,6 +1,8 @@
 // Private to the float texts: the bit layout of a single-precision float,
-// the decomposition both routes to its shortest digits start from, and the
-// entry to the fast route. The public face is FloatText.h.
+// what both routes to its shortest digits do alike (a zero, a NaN and an
+// infinity need no search), and the entry to the fast route. The public face
+// is FloatText.h. The routes decode the bits each on their own, so that the
+// slow one stays an independent check of the fast one.
 #pragma once
 
 #include <bit>
@@ -15,27 +17,12 @@ inline constexpr std::uint32_t kInfinityBits = 0x7f800000U;  // the smallest NaN
 inline constexpr std::uint32_t kFractionMask = 0x007fffffU;
 inline constexpr std::uint32_t kHiddenBit = 0x00800000U;
 inline constexpr int kFractionBits = 23;
+// A normal float with biased exponent b is its whole significand times
+// 2^(b - kExponentBias); a subnormal's exponent is that of b = 1.
 inline constexpr int kExponentBias = 127 + kFractionBits;
 
 /// Returns the bits of |x|.
 inline std::uint32_t magnitudeBitsOf(float x) { return std::bit_cast<std::uint32_t>(x) & ~kSignBit; }
-
-/// A positive finite float as significand * 2^binaryExponent. A power of two
-/// above the smallest normal has a lower neighbour only half as far away as
-/// the upper one (lowerGapHalved).
-struct Decomposed {
-  std::uint32_t significand;
-  int binaryExponent;
-  bool lowerGapHalved;
-};
-
-/// Returns the decomposition of a magnitude below kInfinityBits; zero gives significand 0.
-inline Decomposed decompose(std::uint32_t magnitudeBits) {
-  const std::uint32_t fraction = magnitudeBits & kFractionMask;
-  const auto biased = static_cast<int>(magnitudeBits >> kFractionBits);
-  if (biased == 0) return {fraction, 1 - kExponentBias, false};
-  return {fraction | kHiddenBit, biased - kExponentBias, fraction == 0 && biased > 1};
-}
 
 /// Returns the shortest digits of x, leaving those of a positive finite
 /// magnitude to `route`: "0" for a zero, no digits for a NaN or an infinity.
