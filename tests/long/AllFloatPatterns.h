@@ -1,5 +1,5 @@
-// Runs a check over all 2^32 float bit patterns, on several threads, with a
-// progress line now and then.
+// Runs a check over all 2^32 float bit patterns, on as many threads as the
+// command line asks, with a progress line now and then.
 #pragma once
 
 #include <atomic>
