@@ -63,11 +63,10 @@ void BM_ShortestDigits(benchmark::State& state) {
 BENCHMARK(BM_ShortestDigits);
 
 void BM_ScoreText(benchmark::State& state) {
-  std::string out;
+  char text[tolvane::kLongestScoreText];
   perValue(state, [&](float x) {
-    out.clear();
-    tolvane::appendScoreText(out, x);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(tolvane::writeScoreText(text, x));
+    benchmark::ClobberMemory();
   });
 }
 BENCHMARK(BM_ScoreText);

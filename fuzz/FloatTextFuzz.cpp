@@ -30,11 +30,6 @@ bool readsAs(const std::string& text, float x) {
   return std::bit_cast<std::uint32_t>(*back) == std::bit_cast<std::uint32_t>(x);
 }
 
-bool sameDigits(const tolvane::ShortestDigits& a, const tolvane::ShortestDigits& b) {
-  return a.count == b.count && a.exponent == b.exponent &&
-         std::memcmp(a.digits, b.digits, static_cast<std::size_t>(a.count)) == 0;
-}
-
 std::uint64_t digitsValue(const tolvane::ShortestDigits& d) {
   std::uint64_t n = 0;
   for (int i = 0; i < d.count; ++i) n = n * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
@@ -47,7 +42,7 @@ std::uint64_t digitsValue(const tolvane::ShortestDigits& d) {
 // shorter does.
 void checkShortest(float x) {
   const tolvane::ShortestDigits d = tolvane::shortestDigits(x);
-  require(sameDigits(d, tolvane::shortestDigitsReference(x)));
+  require(d == tolvane::shortestDigitsReference(x));
   require(d.count >= 1 && d.count <= 9 && d.digits[0] != '0');
   require(readsAs("0." + std::string(d.digits, static_cast<std::size_t>(d.count)) + "e" +
                       std::to_string(d.exponent),

@@ -81,16 +81,23 @@ TEST(ShortestDigitsTest, NonFiniteValuesHaveNoDigits) {
   }
 }
 
-TEST(ShortestDigitsTest, FastRouteAgreesWithReferenceOnSample) {
+// Expects the fast text of every sample pattern to equal its reference text;
+// shows the first ten that differ.
+void expectAgreementOnSample(std::string (*fast)(float), std::string (*reference)(float)) {
   int mismatches = 0;
   for (std::uint32_t bits : samplePatterns()) {
-    const std::string fast = describe(shortestDigits(fromBits(bits)));
-    const std::string reference = describe(shortestDigitsReference(fromBits(bits)));
-    if (fast != reference && ++mismatches <= 10) {
-      ADD_FAILURE() << std::hex << bits << ": fast " << fast << ", reference " << reference;
+    const std::string fastText = fast(fromBits(bits));
+    const std::string referenceText = reference(fromBits(bits));
+    if (fastText != referenceText && ++mismatches <= 10) {
+      ADD_FAILURE() << std::hex << bits << ": fast " << fastText << ", reference " << referenceText;
     }
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+TEST(ShortestDigitsTest, FastRouteAgreesWithReferenceOnSample) {
+  expectAgreementOnSample([](float x) { return describe(shortestDigits(x)); },
+                          [](float x) { return describe(shortestDigitsReference(x)); });
 }
 
 struct TextCase {
@@ -121,17 +128,7 @@ TEST(TwoDecimalTest, RoundsShortestDigitsHalfToEven) {
   }
 }
 
-TEST(TwoDecimalTest, AgreesWithReferenceOnSample) {
-  int mismatches = 0;
-  for (std::uint32_t bits : samplePatterns()) {
-    const std::string fast = twoDecimalText(fromBits(bits));
-    const std::string reference = twoDecimalTextReference(fromBits(bits));
-    if (fast != reference && ++mismatches <= 10) {
-      ADD_FAILURE() << std::hex << bits << ": fast " << fast << ", reference " << reference;
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
-}
+TEST(TwoDecimalTest, AgreesWithReferenceOnSample) { expectAgreementOnSample(twoDecimalText, twoDecimalTextReference); }
 
 TEST(ScoreTextTest, FixedFromOneTenthBelowTenMillionElseScientific) {
   const TextCase cases[] = {
@@ -183,12 +180,12 @@ TEST(ScoreTextTest, ReadsBackToSameBitsOnSample) {
   EXPECT_EQ(failures, 0);
 }
 
-TEST(FloatTextTest, AppendKeepsEarlierText) {
-  std::string out = "score ";
-  appendScoreText(out, 0.5f);
-  out += " / ";
+TEST(TwoDecimalTest, AppendKeepsEarlierText) {
+  std::string out = "alpha ";
   appendTwoDecimal(out, 0.5f);
-  EXPECT_EQ(out, "score 0.5 / 0.50");
+  out += " / ";
+  appendTwoDecimal(out, -0.25f);
+  EXPECT_EQ(out, "alpha 0.50 / -0.25");
 }
 
 }  // namespace

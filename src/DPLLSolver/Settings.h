@@ -3,15 +3,13 @@
 // and the printout read them.
 #pragma once
 
-#include <bit>
-#include <cstdint>
-
 namespace tolvane {
 
 /// When true, the search reads one character after each printed state.
 inline bool isInteractive = false;
 
-/// Weight of the MOMs-like score in the mixed score: the single-precision 0.7.
-inline float alpha = std::bit_cast<float>(std::uint32_t{0x3F333333});
+/// Weight of the MOMs-like score in the mixed score: by default the float
+/// nearest 0.7 (bits 0x3F333333).
+inline float alpha = 0.7F;
 
 }  // namespace tolvane

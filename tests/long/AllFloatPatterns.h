@@ -1,12 +1,14 @@
-// Runs a check over all 2^32 float bit patterns, on several threads, with a
-// progress line now and then.
+// Runs a check over all 2^32 float bit patterns, on as many threads as the
+// command line asks, with a progress line now and then.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -51,6 +53,22 @@ Sweep sweepAllFloatPatterns(int threads, Check check) {
   for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
   for (std::thread& th : pool) th.join();
   return {checked.load(), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+}
+
+/// Runs sweepAllFloatPatterns on the thread count given as the only
+/// argument (defaultThreads without one) and prints how many patterns it
+/// checked; returns nullopt after a usage line when the count is not positive.
+template <class Check>
+std::optional<Sweep> sweepFromCommandLine(int argc, char** argv, int defaultThreads, Check check) {
+  const int threads = argc > 1 ? std::atoi(argv[1]) : defaultThreads;
+  if (threads < 1) {
+    std::fprintf(stderr, "usage: %s [threads]\n", argv[0]);
+    return std::nullopt;
+  }
+  const Sweep sweep = sweepAllFloatPatterns(threads, check);
+  std::printf("patterns checked: %llu of %llu with %d threads\n", static_cast<unsigned long long>(sweep.checked),
+              static_cast<unsigned long long>(kAllPatterns), threads);
+  return sweep;
 }
 
 }  // namespace tolvane::testing

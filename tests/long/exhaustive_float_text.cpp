@@ -6,15 +6,12 @@
 #include <atomic>
 #include <bit>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "DPLLSolver/FloatText.h"
 #include "long/AllFloatPatterns.h"
@@ -28,11 +25,6 @@ struct Totals {
   std::atomic<std::uint64_t> twoDecimal{0};
   std::atomic<std::uint64_t> readBack{0};
 };
-
-bool sameDigits(const tolvane::ShortestDigits& a, const tolvane::ShortestDigits& b) {
-  return a.count == b.count && a.exponent == b.exponent &&
-         std::memcmp(a.digits, b.digits, static_cast<std::size_t>(a.count)) == 0;
-}
 
 bool readsBack(float x, const std::string& text) {
   float back = 0.0f;
@@ -58,7 +50,7 @@ void checkPattern(Totals& totals, std::uint32_t bits) {
   const float x = std::bit_cast<float>(bits);
   const tolvane::ShortestDigits fast = tolvane::shortestDigits(x);
   const tolvane::ShortestDigits reference = tolvane::shortestDigitsReference(x);
-  if (!sameDigits(fast, reference)) {
+  if (fast != reference) {
     report(++totals.digits, "digits", bits, describe(fast), describe(reference));
   }
   const std::string two = tolvane::twoDecimalText(x);
@@ -71,20 +63,14 @@ void checkPattern(Totals& totals, std::uint32_t bits) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int threads = argc > 1 ? std::atoi(argv[1]) : 8;
-  if (threads < 1) {
-    std::fprintf(stderr, "usage: %s [threads]\n", argv[0]);
-    return 2;
-  }
   Totals totals;
-  const tolvane::testing::Sweep sweep =
-      tolvane::testing::sweepAllFloatPatterns(threads, [&totals](std::uint32_t bits) { checkPattern(totals, bits); });
-  std::printf("patterns checked: %llu of %llu with %d threads\n", static_cast<unsigned long long>(sweep.checked),
-              static_cast<unsigned long long>(tolvane::testing::kAllPatterns), threads);
+  const std::optional<tolvane::testing::Sweep> sweep = tolvane::testing::sweepFromCommandLine(
+      argc, argv, 8, [&totals](std::uint32_t bits) { checkPattern(totals, bits); });
+  if (!sweep) return 2;
   std::printf("shortest digits mismatches: %llu\n", static_cast<unsigned long long>(totals.digits.load()));
   std::printf("two-decimal mismatches: %llu\n", static_cast<unsigned long long>(totals.twoDecimal.load()));
   std::printf("score text read-back failures: %llu\n", static_cast<unsigned long long>(totals.readBack.load()));
-  std::printf("time: %.1f s\n", sweep.seconds);
+  std::printf("time: %.1f s\n", sweep->seconds);
   const bool clean = totals.digits == 0 && totals.twoDecimal == 0 && totals.readBack == 0;
-  return clean && sweep.checked == tolvane::testing::kAllPatterns ? 0 : 1;
+  return clean && sweep->checked == tolvane::testing::kAllPatterns ? 0 : 1;
 }

@@ -5,15 +5,12 @@
 // any failure. Usage: exhaustive_parse_score_text [threads] (default 4).
 #include <atomic>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "Clauses/Numbers.h"
 #include "DPLLSolver/FloatText.h"
@@ -52,18 +49,12 @@ void checkPattern(Totals& totals, std::uint32_t bits) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int threads = argc > 1 ? std::atoi(argv[1]) : 4;
-  if (threads < 1) {
-    std::fprintf(stderr, "usage: %s [threads]\n", argv[0]);
-    return 2;
-  }
   Totals totals;
-  const tolvane::testing::Sweep sweep =
-      tolvane::testing::sweepAllFloatPatterns(threads, [&totals](std::uint32_t bits) { checkPattern(totals, bits); });
-  std::printf("patterns checked: %llu of %llu with %d threads\n", static_cast<unsigned long long>(sweep.checked),
-              static_cast<unsigned long long>(tolvane::testing::kAllPatterns), threads);
+  const std::optional<tolvane::testing::Sweep> sweep = tolvane::testing::sweepFromCommandLine(
+      argc, argv, 4, [&totals](std::uint32_t bits) { checkPattern(totals, bits); });
+  if (!sweep) return 2;
   std::printf("score texts not read back to the same bits: %llu\n",
               static_cast<unsigned long long>(totals.failures.load()));
-  std::printf("time: %.1f s\n", sweep.seconds);
-  return totals.failures == 0 && sweep.checked == tolvane::testing::kAllPatterns ? 0 : 1;
+  std::printf("time: %.1f s\n", sweep->seconds);
+  return totals.failures == 0 && sweep->checked == tolvane::testing::kAllPatterns ? 0 : 1;
 }
