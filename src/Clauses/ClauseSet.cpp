@@ -77,17 +77,10 @@ std::vector<Clause> Clauses::clauses() const {
 
 detail::ClauseLists Clauses::lists() const { return ready().lists(); }
 
-bool Clauses::forEachRawClause(
-    FunctionRef<void(std::span<const std::int64_t>, std::span<const std::uint8_t>)> f) const {
+detail::RawClauses Clauses::rawClauses() const {
   const Workspace& ws = loaded();
-  if (ws.isEncoded) return false;
-  for (std::uint32_t c = 0; c < ws.clauseCount(); ++c) {
-    const std::size_t start = ws.clauseStart[c];
-    const std::size_t length = ws.clauseStart[c + 1] - start;
-    f(std::span<const std::int64_t>(ws.rawNumbers.data() + start, length),
-      std::span<const std::uint8_t>(ws.rawNegative.data() + start, length));
-  }
-  return true;
+  if (ws.isEncoded) return {nullptr, nullptr, nullptr, 0};
+  return {ws.rawNumbers.data(), ws.rawNegative.data(), ws.clauseStart.data(), ws.clauseCount()};
 }
 
 bool Clauses::holdsLiteralsAsRead() const { return !loaded().isEncoded; }

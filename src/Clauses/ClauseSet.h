@@ -28,7 +28,6 @@
 #include <span>
 #include <vector>
 
-#include "Clauses/FunctionRef.h"
 #include "Clauses/Values.h"
 
 namespace tolvane {
@@ -46,6 +45,7 @@ namespace detail {
 struct Workspace;
 struct Version;
 struct ClauseLists;
+struct RawClauses;
 }  // namespace detail
 
 /// The literal codes of one clause of a set, in order. It reads the family's
@@ -120,7 +120,8 @@ class Clauses {
   /// yet), and returns true; returns false without calling f otherwise.
   /// Printing a root needs no codes, and for a large formula building them
   /// costs more than reading it.
-  bool forEachRawClause(FunctionRef<void(std::span<const std::int64_t>, std::span<const std::uint8_t>)> f) const;
+  template <class F>
+  bool forEachRawClause(F&& f) const;
   /// True when forEachRawClause would walk the clauses.
   bool holdsLiteralsAsRead() const;
 
@@ -143,6 +144,7 @@ class Clauses {
   detail::Workspace& ready() const;   // produced, encoded, showing this version
   detail::Workspace& loaded() const;  // produced, showing this version
   detail::ClauseLists lists() const;  // what forEachClause reads
+  detail::RawClauses rawClauses() const;  // what forEachRawClause reads
   std::shared_ptr<const detail::Version> version_;
 };
 
@@ -162,9 +164,10 @@ void appendCodes(const Clauses& s, std::vector<LiteralCode>& out);
 std::vector<Variable> vars(const Clauses& s);
 
 // ---------------------------------------------------------------------------
-// The walk is inline: a search walks every clause of every state, and an
-// opaque call per clause would cost more than the walk, and would keep the
-// compiler from ending early a walk whose remaining steps do nothing.
+// The walks are inline: a search walks every clause of every state, and
+// printing a large root walks every clause once; an opaque call per clause
+// would cost more than the walk, and would keep the compiler from ending
+// early a walk whose remaining steps do nothing.
 
 namespace detail {
 
@@ -187,6 +190,15 @@ struct ClauseLists {
     }
     for (std::uint32_t c = clauseNext[count]; c != count; c = clauseNext[c]) f(ClauseView(this, c));
   }
+};
+
+/// What the walk of a root's literals as read reads; null arrays once the
+/// family has codes.
+struct RawClauses {
+  const std::int64_t* numbers;
+  const std::uint8_t* negatives;
+  const std::uint32_t* clauseStart;  // clause c's literals start at clauseStart[c]
+  std::uint32_t count;
 };
 
 }  // namespace detail
@@ -214,6 +226,19 @@ template <class F>
 void Clauses::forEachClause(F&& f) const {
   const detail::ClauseLists walked = lists();
   walked.forEach(f);
+}
+
+template <class F>
+bool Clauses::forEachRawClause(F&& f) const {
+  const detail::RawClauses raw = rawClauses();
+  if (raw.numbers == nullptr) return false;
+  for (std::uint32_t c = 0; c < raw.count; ++c) {
+    const std::size_t start = raw.clauseStart[c];
+    const std::size_t length = raw.clauseStart[c + 1] - start;
+    f(std::span<const std::int64_t>(raw.numbers + start, length),
+      std::span<const std::uint8_t>(raw.negatives + start, length));
+  }
+  return true;
 }
 
 }  // namespace tolvane
