@@ -92,6 +92,7 @@ class RootBuilder {
   detail::Workspace& ws_;
 };
 
+/// A set of clauses, in order, repetitions kept; a value (see above).
 class Clauses {
  public:
   /// The set of no clauses.
@@ -125,8 +126,9 @@ class Clauses {
   /// True when forEachRawClause would walk the clauses.
   bool holdsLiteralsAsRead() const;
 
-  /// The decoding table of the family's literal codes.
+  /// The number of variables in the family's root: its codes are below twice that.
   std::size_t variableCount() const;
+  /// The literal of a code of this family.
   Literal literalOf(LiteralCode code) const;
   /// The code of `l` in this family, or -1 when its variable is not in the root.
   std::int64_t codeOf(Literal l) const;

@@ -4,6 +4,7 @@
 // ClauseSet.h says what a family promises; this file holds how it keeps it.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -32,7 +33,10 @@ class VariableTable {
   /// The index of `number`, or kNone when it has none.
   std::uint32_t find(std::int64_t number) const;
   /// The variable of `index`, which must be below size().
-  Variable at(std::uint32_t index) const { return variables_[index]; }
+  Variable at(std::uint32_t index) const {
+    assert(index < variables_.size());
+    return variables_[index];
+  }
   std::size_t size() const { return variables_.size(); }
   /// The variables, by index.
   std::span<const Variable> all() const { return variables_; }
