@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
 #include <stdexcept>
 
 #include "Clauses/Clauses.h"
@@ -133,6 +134,35 @@ TEST(SetLit, AgreesClauseByClauseAlongRandomWalks) {
       made.emplace_back(got, want);
     }
     for (const auto& [set, clauses] : made) EXPECT_EQ(set.clauses(), clauses);
+  }
+}
+
+TEST(SetLit, NumbersOutsideTheDirectTable) {
+  // Zero, negative and large numbers go through the hashed part of the
+  // table of variables; thousands of them make it grow several times, and
+  // names of 12 digits and more are kept apart in the literal texts. The
+  // printed root is read from the literals as read, the derived sets from
+  // the table.
+  std::vector<Clause> root;
+  for (std::int64_t i = 0; i < 2000; ++i) {
+    root.push_back(C({P(-i), N((std::int64_t{1} << 22) + 1 + 977 * i)}));
+    root.push_back(C({N(INT64_MIN + i), P(-i), P(i + 1)}));
+  }
+  const Clauses s = SetOf(root);
+  std::vector<Variable> firstSeen;
+  std::set<std::int64_t> seen;
+  for (const Clause& c : root)
+    for (Literal l : c.literals())
+      if (seen.insert(l.variable.number).second) firstSeen.push_back(l.variable);
+  EXPECT_EQ(vars(s), firstSeen);
+  const Literal made[] = {P(0), N(-1999), P((std::int64_t{1} << 22) + 1 + 977 * 1500), N(INT64_MIN + 7), P(-2000)};
+  for (const Literal l : made) {
+    std::vector<Clause> want;
+    for (const Clause& c : root)
+      if (!contains(c, l)) want.push_back(deleteLiteral(opposite(l), c));
+    const Clauses got = setLitTrue(s, l);
+    EXPECT_EQ(got.clauses(), want) << toText(l);
+    EXPECT_EQ(toText(got), toText(SetOf(want))) << toText(l);
   }
 }
 

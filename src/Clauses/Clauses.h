@@ -1,5 +1,7 @@
-// The formula model: values, clause sets, text forms, number syntax and the
-// DIMACS reader.
+// The formula model as the solver sees it: values, clause sets, their text
+// forms and the error that ends a run. The DIMACS reader (Dimacs.h), the
+// number syntax (Numbers.h) and the decoding of locale text (Decode.h) are
+// included by what reads input.
 #pragma once
 
 #include "Clauses/ClauseSet.h"

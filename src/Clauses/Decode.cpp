@@ -29,13 +29,13 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+}  // namespace
+
 bool isAscii(std::string_view bytes) {
   for (char c : bytes)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
-
-}  // namespace
 
 bool asciiDecodesToItself() {
   return MB_CUR_MAX == 1 || std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;

@@ -9,6 +9,9 @@
 
 namespace tolvane {
 
+/// True when every byte of `bytes` is below 0x80.
+bool isAscii(std::string_view bytes);
+
 /// True when, in the current locale, every ASCII byte decodes to itself and
 /// never takes part in a multibyte sequence (UTF-8 and single-byte encodings).
 bool asciiDecodesToItself();

@@ -32,23 +32,13 @@ template <class Add>
 bool readLiteral(std::string_view token, Add&& add) {
   const bool negative = token[0] == '-';
   const std::string_view digits = negative ? token.substr(1) : token;
-  // Plain decimal digits are the common case: read them here, wrapping
-  // modulo 2^64 as the integer syntax does.
-  std::uint64_t value = 0;
-  bool plain = !digits.empty();
-  for (char c : digits) {
-    if (c < '0' || c > '9') {
-      plain = false;
-      break;
-    }
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (!plain) {
+  std::optional<std::uint64_t> value = parseDecimalDigits(digits);  // the common case, inline
+  if (!value) {
     const std::optional<std::int64_t> number = parseInt64(digits);
     if (!number) return false;
     value = static_cast<std::uint64_t>(*number);
   }
-  add(static_cast<std::int64_t>(value), negative);
+  add(static_cast<std::int64_t>(*value), negative);
   return true;
 }
 
@@ -66,12 +56,6 @@ std::optional<std::string_view> forEachToken(std::string_view line, Add&& add) {
     const std::string_view token = line.substr(start, i - start);
     if (!readLiteral(token, add)) return token;
   }
-}
-
-bool hasHighByte(std::string_view line) {
-  for (char c : line)
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  return false;
 }
 
 /// A source of the file's bytes.
@@ -130,7 +114,7 @@ class LineParser {
   void line(std::string_view bytes) {
     ++lineNumber_;
     std::string decoded;
-    if (!asciiIsItself_ || hasHighByte(bytes)) {
+    if (!asciiIsItself_ || !isAscii(bytes)) {
       std::optional<std::string> text = decodeLocaleText(bytes);
       if (!text) throw FatalError(where() + ": cannot decode the text in the locale's character encoding");
       decoded = std::move(*text);

@@ -273,14 +273,7 @@ bool isNumberSpace(std::string_view text, std::size_t& length) {
 
 std::optional<std::int64_t> parseInt64(std::string_view text) {
   // Bare decimal digits, the common token, need no frame handling.
-  std::uint64_t value = 0;
-  std::size_t i = 0;
-  for (; i < text.size(); ++i) {
-    const unsigned digit = static_cast<unsigned>(byteAt(text, i)) - '0';
-    if (digit > 9) break;
-    value = value * 10 + digit;
-  }
-  if (i == text.size() && i != 0) return static_cast<std::int64_t>(value);
+  if (const std::optional<std::uint64_t> value = parseDecimalDigits(text)) return static_cast<std::int64_t>(*value);
 
   std::optional<Unframed> unframed = unframe(text);
   if (!unframed) return std::nullopt;

@@ -15,6 +15,21 @@ namespace tolvane {
 /// The signed 64-bit integer that `text` (UTF-8) denotes, or nullopt when it cannot be read.
 std::optional<std::int64_t> parseInt64(std::string_view text);
 
+/// The value of `text` when it is bare decimal digits, one or more, wrapped
+/// modulo 2^64 as parseInt64 wraps them; nullopt for any other text (which
+/// parseInt64 may still read). Inline: nearly every token a reader meets is
+/// such a number.
+inline std::optional<std::uint64_t> parseDecimalDigits(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
 /// The single-precision number that `text` (UTF-8) denotes, or nullopt when it cannot be read.
 std::optional<float> parseFloat32(std::string_view text);
 

@@ -15,6 +15,42 @@
 
 namespace tolvane {
 
+/// The texts of a family's literals, "p_3" and "~p_3", laid out so that
+/// copying kSlack bytes from the start of any of them stays in bounds. Each
+/// variable has a 16-byte slot holding "~p_N" and, in its last byte, the
+/// length; a name too long for it (numbers of 12 or more digits) lives in a
+/// separate block, the slot holding its offset and, in byte 8, its length,
+/// and kLongName in its last byte. A view: the family keeps the blocks.
+class LiteralNames {
+ public:
+  static constexpr std::size_t kSlack = 32;
+  static constexpr std::size_t kSlotSize = 16;
+  static constexpr unsigned char kLongName = 0xFF;
+  /// Fills `slots` and `longNames` with the texts of `variables`, by index.
+  static void layOut(std::span<const Variable> variables, std::string& slots, std::string& longNames);
+
+  LiteralNames(const char* slots, const char* longNames) : slots_(slots), longNames_(longNames) {}
+  /// Writes the text of `code` at `p` with fixed-size copies, which may
+  /// write up to kSlack bytes, and returns its length.
+  std::size_t copyTo(char* p, LiteralCode code) const {
+    const char* slot = slots_ + std::size_t{variableIndexOf(code)} * kSlotSize;
+    const std::size_t skip = isNegativeCode(code) ? 0 : 1;  // the '~'
+    const auto last = static_cast<unsigned char>(slot[kSlotSize - 1]);
+    if (last != kLongName) {
+      std::memcpy(p, slot + skip, kSlotSize);
+      return last - skip;
+    }
+    std::uint64_t offset = 0;
+    std::memcpy(&offset, slot, sizeof offset);
+    std::memcpy(p, longNames_ + offset + skip, kSlack);
+    return static_cast<unsigned char>(slot[8]) - skip;
+  }
+
+ private:
+  const char* slots_;
+  const char* longNames_;
+};
+
 /// A text under construction. A subclass may take long texts over in pieces
 /// (at checkpoints) so that memory stays bounded however long the text is;
 /// the base class keeps everything. Appending writes straight into one

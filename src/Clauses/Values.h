@@ -65,9 +65,6 @@ class Valuation {
   std::size_t size() const { return head_ ? head_->count : 0; }
   /// The pairs, most recent first.
   std::vector<Assignment> pairs() const;
-  /// Calls f on each pair, oldest first (the printed order).
-  template <class F>
-  void forEachOldestFirst(F&& f) const;
 
  private:
   struct Node;
@@ -85,14 +82,6 @@ class Valuation {
   std::shared_ptr<const Node> head_;
 };
 inline const Valuation emptyValuation{};
-
-template <class F>
-void Valuation::forEachOldestFirst(F&& f) const {
-  std::vector<const Node*> nodes;
-  nodes.reserve(size());
-  for (const Node* n = head_.get(); n != nullptr; n = n->next.get()) nodes.push_back(n);
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) f((*it)->pair);
-}
 
 /// The literal of the same variable in the other form.
 constexpr Literal opposite(Literal l) {
