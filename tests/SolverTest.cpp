@@ -248,9 +248,9 @@ TEST(Printout, TailsOfTheBlock) {
   EXPECT_EQ(prettyPrint1(initialState(S({C({})}))),
             "Nodes visited: 0\nLast literal (if any) has been decided.\nDecision level: 0\nCandidate model:\n"
             "{  }\nClauses: \n[\n\tfalse\n]\nConflict found\n");
-  const std::string mixedConflict = prettyPrint1(initialState(S({C({P(1)}), C({})})));
-  EXPECT_NE(mixedConflict.find("\tp_1,\n\tfalse\n]\nConflict found\n"), std::string::npos);
-  EXPECT_EQ(mixedConflict.find("Ranking"), std::string::npos);
+  EXPECT_EQ(prettyPrint1(initialState(S({C({P(1)}), C({})}))),
+            "Nodes visited: 0\nLast literal (if any) has been decided.\nDecision level: 0\nCandidate model:\n"
+            "{  }\nClauses: \n[\n\tp_1,\n\tfalse\n]\nConflict found\n");
 }
 
 TEST(Printout, MixedHeaderFollowsAlpha) {

@@ -160,7 +160,8 @@ Clauses setLitTrue(const Clauses& s, Literal l);
 /// setLitTrue(s, opposite(l)).
 Clauses setLitFalse(const Clauses& s, Literal l);
 /// Appends the clauses of `s` to `out`, each as its length, then its
-/// literal codes: a flat copy that no longer needs the family's workspace.
+/// literal codes: one flat copy that the printer lays out the clause text
+/// from and the rankings are made from.
 void appendCodes(const Clauses& s, std::vector<LiteralCode>& out);
 /// The distinct variables of `s`, in order of first occurrence.
 std::vector<Variable> vars(const Clauses& s);

@@ -1,4 +1,6 @@
-// The one text form of each formula value.
+// The one text form of each formula value, the buffer texts are laid out in,
+// and the prepared names of a family's literals that the fast clause and
+// ranking texts copy from.
 #pragma once
 
 #include <cstddef>
