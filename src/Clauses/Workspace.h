@@ -160,7 +160,8 @@ struct Version {
   std::uint32_t literalCount = 0;  // literal occurrences live in this version
   bool hasEmpty = false;          // some live clause is empty
   std::vector<std::uint32_t> dropped;  // clauses unlinked, in order
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> removed;  // (position, clause)
+  // Literal occurrences unlinked, in order, as (position, clause).
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> removed;
   ~Version();
 };
 

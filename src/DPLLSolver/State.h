@@ -21,8 +21,8 @@ enum class SolverMode { Propagating, Deciding };
 /// them.
 class SolverState {
  public:
-  SolverState(SolverMode how, Clauses remaining, std::int64_t visited, std::int64_t level, Valuation fixed)
-      : mode(how), clauses(std::move(remaining)), nodesVisited(visited), decisionLevel(level),
+  SolverState(SolverMode how, Clauses left, std::int64_t visited, std::int64_t level, Valuation fixed)
+      : mode(how), clauses(std::move(left)), nodesVisited(visited), decisionLevel(level),
         model(std::move(fixed)) {}
 
   SolverMode mode;
