@@ -66,8 +66,8 @@ void BM_ParseTextDIMACS_Random3Sat20MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
   state.counters["clauses"] = static_cast<double>(clauses);
-  state.counters["MB"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6,
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB"] =
+      benchmark::Counter(static_cast<double>(text.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ParseTextDIMACS_Random3Sat20MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -44,9 +44,8 @@ void checkShortest(float x) {
   const tolvane::ShortestDigits d = tolvane::shortestDigits(x);
   require(d == tolvane::shortestDigitsReference(x));
   require(d.count >= 1 && d.count <= 9 && d.digits[0] != '0');
-  require(readsAs("0." + std::string(d.digits, static_cast<std::size_t>(d.count)) + "e" +
-                      std::to_string(d.exponent),
-                  x));
+  require(
+      readsAs("0." + std::string(d.digits, static_cast<std::size_t>(d.count)) + "e" + std::to_string(d.exponent), x));
   const bool oddSignificand = (std::bit_cast<std::uint32_t>(x) & 1u) != 0;
   if (d.count == 1 || !oddSignificand) return;
   const std::uint64_t shorter = digitsValue(d) / 10;

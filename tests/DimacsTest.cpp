@@ -48,9 +48,8 @@ TEST(ParseClause, LineTable) {
 
 TEST(ParseClause, UnreadableTokens) {
   const std::pair<const char*, const char*> cases[] = {
-      {"+1 0", "+1"},   {"- 0", "-"},     {"x", "x"},     {" c comment", "c"},
-      {"3.0", "3.0"},   {"1e3", "1e3"},   {"1, 2", "1,"}, {"1 \r", "\r"},
-      {"\r", "\r"},     {"%", "%"},       {"1 2x 0", "2x"},
+      {"+1 0", "+1"}, {"- 0", "-"},   {"x", "x"},   {" c comment", "c"}, {"3.0", "3.0"},   {"1e3", "1e3"},
+      {"1, 2", "1,"}, {"1 \r", "\r"}, {"\r", "\r"}, {"%", "%"},          {"1 2x 0", "2x"},
   };
   for (const auto& [line, token] : cases) {
     const char* text = line;
@@ -73,7 +72,7 @@ TEST(ParseText, WorkedExampleAndSkippedLines) {
       {"", "[\n\t\n]"},
       {"c only\nc comments\n", "[\n\t\n]"},
       {"\n\np cnf 0 0\nc x\n\n", "[\n\t\n]"},
-      {"1 0\n2 0", "[\n\tp_1,\n\tp_2\n]"},                      // last line without a line feed
+      {"1 0\n2 0", "[\n\tp_1,\n\tp_2\n]"},                       // last line without a line feed
       {"1 -2 0\r\nc x\r\np cnf 2 1\r\n", "[\n\tp_1 v ~p_2\n]"},  // CR LF line ends
       {"1 2 0 3 4 0\n5\n6 0\n", "[\n\tp_1 v p_2 v p_3 v p_4,\n\tp_5,\n\tp_6\n]"},
       {"1 1 -1 0\n1 1 -1 0\n", "[\n\tp_1 v p_1 v ~p_1,\n\tp_1 v p_1 v ~p_1\n]"},
@@ -93,8 +92,7 @@ TEST(ParseText, WorkedExampleAndSkippedLines) {
 TEST(ParseText, TextAsReadAndAfterEncodingAgree) {
   // A root is printed from its literals as read until something needs codes.
   const Clauses s = parseTextDIMACS("1 -2 0\n\n9223372036854775808 --5 0\n0\n-(7) 3 3 0\n", "t.cnf");
-  const std::string expected =
-      "[\n\tp_1 v ~p_2,\n\tp_-9223372036854775808 v ~p_-5,\n\tfalse,\n\t~p_7 v p_3 v p_3\n]";
+  const std::string expected = "[\n\tp_1 v ~p_2,\n\tp_-9223372036854775808 v ~p_-5,\n\tfalse,\n\t~p_7 v p_3 v p_3\n]";
   EXPECT_TRUE(s.holdsLiteralsAsRead());
   EXPECT_EQ(toText(s), expected);
   EXPECT_EQ(s.variableCount(), 6U);
@@ -115,7 +113,8 @@ TEST(ParseText, LongLinesAcrossChunks) {
 
 TEST(ParseText, ErrorsNameTheLine) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1 0\n2 0\n%\n", "t.cnf:3: cannot read the number in \"%\" (a line \"%\" is read as a clause, not as an end mark)"},
+      {"1 0\n2 0\n%\n",
+       "t.cnf:3: cannot read the number in \"%\" (a line \"%\" is read as a clause, not as an end mark)"},
       {"c a\n c indented\n", "t.cnf:2: cannot read the number in \"c\""},
       {"1 0\n\r\n", "t.cnf:2: cannot read the number in \"\\r\""},
   };

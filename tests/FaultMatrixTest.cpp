@@ -83,7 +83,9 @@ std::map<std::string, std::string> files() {
       {"fixed-utf8.cnf", "1 -2 0\nc cafe\n2 0\n"},
       {"utf8.cnf", "c caf\xC3\xA9\n1 0\n"},
       {"fixed-ascii.cnf", "c cafe\n1 0\n"},
-      {"nul.cnf", "1 -2 0\n2 3\0" "4 0\n"s},
+      {"nul.cnf",
+       "1 -2 0\n2 3\0"
+       "4 0\n"s},
       {"fixed-nul.cnf", "1 -2 0\n2 34 0\n"},
       {"percent.cnf", "1 -2 0\n2 0\n%\n"},
       {"percent-at-end.cnf", "1 -2 0\n2 0\n%"},
@@ -297,10 +299,19 @@ TEST_F(FaultMatrixTest, EveryByteSequenceServesPauses) {
       {"a three-byte character", "\xE4\xB8\xAD", 3, 1},
       {"a four-byte character", "\xF0\x9F\x98\x80", 4, 1},
       {"a byte that cannot start a character", "\xFF", 1, 1},
-      {"a continuation byte without its lead", "\x80" "a", 2, 2},
-      {"a sequence broken by an ASCII byte", "\xC3" "a", 2, 2},
+      {"a continuation byte without its lead",
+       "\x80"
+       "a",
+       2, 2},
+      {"a sequence broken by an ASCII byte",
+       "\xC3"
+       "a",
+       2, 2},
       {"a sequence broken by the lead of a whole character", "\xC3\xC3\xA9", 3, 2},
-      {"a three-byte sequence broken after two bytes", "\xE4\xB8" "a", 3, 2},
+      {"a three-byte sequence broken after two bytes",
+       "\xE4\xB8"
+       "a",
+       3, 2},
       {"a Latin-1 letter between ASCII", "caf\xE9!", 5, 5},
       {"the end of input inside a sequence", "\xE4\xB8", 2, 1},
       {"the end of input after the lead byte", "a\xC3", 2, 2},
@@ -310,8 +321,8 @@ TEST_F(FaultMatrixTest, EveryByteSequenceServesPauses) {
     for (const bool utf8 : {false, true}) {
       const std::size_t served = utf8 ? p.underUtf8 : p.underC;
       Case c{.title = p.title + (utf8 ? " under C.UTF-8" : " under C"),
-             .launch = {.args = {"--interactive", "chain.cnf"}, .input = p.input,
-                        .locale = utf8 ? testing::kUtf8Locale : ""}};
+             .launch = {
+                 .args = {"--interactive", "chain.cnf"}, .input = p.input, .locale = utf8 ? testing::kUtf8Locale : ""}};
       if (served >= pauses) {
         c.before = kInteractive + chain;
         c.status = 0;

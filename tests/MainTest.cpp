@@ -54,7 +54,8 @@ std::string oneClauseRoot(const std::string& weights = "0.70*MOMS +0.30*DLIS",
          "Candidate model:\n{  }\nClauses: \n[\n\tp_1\n]\n"
          "Ranking MOM's like:\n[(p_1,1.0),(~p_1,0.0)]\n"
          "Ranking DLIS like:\n[(~p_1,1.0),(p_1,0.0)]\n"
-         "Mixed (" + weights + ") ranking :\n" + mixed + "\n\n";
+         "Mixed (" +
+         weights + ") ranking :\n" + mixed + "\n\n";
 }
 
 const std::string kOneClauseModel =
@@ -67,20 +68,18 @@ std::string oneClauseRun(const std::string& weights, const std::string& mixed) {
 
 const std::string kOneClauseRun = kFileRun + oneClauseRoot() + kOneClauseModel;
 
-const std::string kCommentsOnlyRun =
-    kFileRun +
-    "Nodes visited: 0\nLast literal (if any) has been decided.\nDecision level: 0\n"
-    "Candidate model:\n{  }\nClauses: \n[\n\t\n]\nModel found\n\n";
+const std::string kCommentsOnlyRun = kFileRun +
+                                     "Nodes visited: 0\nLast literal (if any) has been decided.\nDecision level: 0\n"
+                                     "Candidate model:\n{  }\nClauses: \n[\n\t\n]\nModel found\n\n";
 
-const std::string kContradictionRun =
-    kFileRun +
-    "Nodes visited: 0\nLast literal (if any) has been decided.\nDecision level: 0\n"
-    "Candidate model:\n{  }\nClauses: \n[\n\tp_1,\n\t~p_1\n]\n"
-    "Ranking MOM's like:\n[(~p_1,0.5),(p_1,0.5)]\n"
-    "Ranking DLIS like:\n[(~p_1,0.5),(p_1,0.5)]\n"
-    "Mixed (0.70*MOMS +0.30*DLIS) ranking :\n[(~p_1,0.5),(p_1,0.5)]\n\n"
-    "Nodes visited: 1\nLast literal has been propagated.\nDecision level: 0\n"
-    "Candidate model:\n{ p_1 -> True }\nClauses: \n[\n\tfalse\n]\nConflict found\n\n";
+const std::string kContradictionRun = kFileRun +
+                                      "Nodes visited: 0\nLast literal (if any) has been decided.\nDecision level: 0\n"
+                                      "Candidate model:\n{  }\nClauses: \n[\n\tp_1,\n\t~p_1\n]\n"
+                                      "Ranking MOM's like:\n[(~p_1,0.5),(p_1,0.5)]\n"
+                                      "Ranking DLIS like:\n[(~p_1,0.5),(p_1,0.5)]\n"
+                                      "Mixed (0.70*MOMS +0.30*DLIS) ranking :\n[(~p_1,0.5),(p_1,0.5)]\n\n"
+                                      "Nodes visited: 1\nLast literal has been propagated.\nDecision level: 0\n"
+                                      "Candidate model:\n{ p_1 -> True }\nClauses: \n[\n\tfalse\n]\nConflict found\n\n";
 
 using testing::closeFd;
 using testing::collect;
@@ -158,10 +157,17 @@ std::vector<Case> cases() {
        .launch = {.args = {"--alpha", "0.2", "--alpha", "0.9", "one-clause.cnf"}},
        .out = oneClauseRun("0.90*MOMS +0.10*DLIS", "[(p_1,0.9),(~p_1,0.100000024)]")},
       {.title = "alpha decoded from UTF-8",
-       .launch = {.args = {"--alpha", "\xC2\xA0" "0.5", "one-clause.cnf"}, .locale = testing::kUtf8Locale},
+       .launch = {.args = {"--alpha",
+                           "\xC2\xA0"
+                           "0.5",
+                           "one-clause.cnf"},
+                  .locale = testing::kUtf8Locale},
        .out = oneClauseRun("0.50*MOMS +0.50*DLIS", "[(~p_1,0.5),(p_1,0.5)]")},
       {.title = "alpha read in the C locale",
-       .launch = {.args = {"--alpha", "\xC2\xA0" "0.5", "one-clause.cnf"}},
+       .launch = {.args = {"--alpha",
+                           "\xC2\xA0"
+                           "0.5",
+                           "one-clause.cnf"}},
        .out = kUnreadableAlpha,
        .status = 1},
       {.title = "alpha not decodable",
@@ -190,10 +196,7 @@ std::vector<Case> cases() {
        .status = 1,
        .err = cannotOpen("-h")},
       {.title = "-h after the file name", .launch = {.args = {"one-clause.cnf", "-h"}}, .out = kOneClauseRun},
-      {.title = "--alpha alone",
-       .launch = {.args = {"--alpha"}},
-       .status = 1,
-       .err = cannotOpen("--alpha")},
+      {.title = "--alpha alone", .launch = {.args = {"--alpha"}}, .status = 1, .err = cannotOpen("--alpha")},
       {.title = "an option in another case",
        .launch = {.args = {"--ALPHA", "0.5"}},
        .status = 1,
@@ -202,10 +205,7 @@ std::vector<Case> cases() {
        .launch = {.args = {"--alpha=0.5"}},
        .status = 1,
        .err = cannotOpen("--alpha=0.5")},
-      {.title = "a missing file",
-       .launch = {.args = {"missing.cnf"}},
-       .status = 1,
-       .err = cannotOpen("missing.cnf")},
+      {.title = "a missing file", .launch = {.args = {"missing.cnf"}}, .status = 1, .err = cannotOpen("missing.cnf")},
       {.title = "a missing file after a mode option",
        .launch = {.args = {"--interactive", "missing.cnf"}},
        .out = kInteractive,
@@ -215,10 +215,7 @@ std::vector<Case> cases() {
        .launch = {.args = {"--interactive", "missing.cnf"}, .sink = Sink::Merged},
        .out = kInteractive + cannotOpen("missing.cnf"),
        .status = 1},
-      {.title = "a directory",
-       .launch = {.args = {"adir"}},
-       .status = 1,
-       .err = cannotOpen("adir", EISDIR)},
+      {.title = "a directory", .launch = {.args = {"adir"}}, .status = 1, .err = cannotOpen("adir", EISDIR)},
       {.title = "a number that cannot be read",
        .launch = {.args = {"bad-number.cnf"}},
        .out = kFileRun,
@@ -246,9 +243,7 @@ std::vector<Case> cases() {
        .launch = {.args = {"", "--interactive"}},
        .out = kRandomRun,
        .outMatch = Match::Prefix},
-      {.title = "a file named -",
-       .launch = {.args = {"-"}, .input = "1 0\n-1 0\n"},
-       .out = kOneClauseRun},
+      {.title = "a file named -", .launch = {.args = {"-"}, .input = "1 0\n-1 0\n"}, .out = kOneClauseRun},
       {.title = "standard output full",
        .launch = {.args = {"one-clause.cnf"}, .sink = Sink::DevFull},
        .status = 1,

@@ -118,7 +118,9 @@ TEST(ParseInt64, ReadsAcceptedTexts) {
       {"0x1000000000000002A", 42},
       {std::string(100, '0') + "42", 42},
       {std::string("(").append(100, '0').append("42)"), 42},
-      {"\xC2\xA0" "42\xC2\xA0", 42},
+      {"\xC2\xA0"
+       "42\xC2\xA0",
+       42},
       {"\xE3\x80\x80-42\xE3\x80\x80", -42},
   };
   for (const auto& c : cases) {
@@ -138,11 +140,56 @@ TEST(ParseInt64, EverySpaceCodePointFramesANumber) {
 
 TEST(ParseInt64, RejectsUnreadableTexts) {
   const std::string rejected[] = {
-      "", " ", "\xC2\xA0", "-", "+42", "--42", "-+42", "-(42)", "- (42)", "(-)42", "4 2", "42a", "4.0", "4e2",
-      "0x", "0x ", "0xg", "0x1Fg", "00x10", "0o", "0o8", "0b101", "1_000", "1,000", "(42", "42)", "(42))", "((42)",
-      "()", "( )", "(4)(2)", "NaN", "Infinity", "\xC2\x85" "42", "42\xC2\x85", "\xE2\x80\x8B" "42",
-      "42\xE2\x80\x8B", "\xFF" "42", "4\x80" "2", "42\xC2", "\xE2\x80" "42", "\xEF\xBC\x94\xEF\xBC\x92",
-      std::string("4\0" "2", 3),
+      "",
+      " ",
+      "\xC2\xA0",
+      "-",
+      "+42",
+      "--42",
+      "-+42",
+      "-(42)",
+      "- (42)",
+      "(-)42",
+      "4 2",
+      "42a",
+      "4.0",
+      "4e2",
+      "0x",
+      "0x ",
+      "0xg",
+      "0x1Fg",
+      "00x10",
+      "0o",
+      "0o8",
+      "0b101",
+      "1_000",
+      "1,000",
+      "(42",
+      "42)",
+      "(42))",
+      "((42)",
+      "()",
+      "( )",
+      "(4)(2)",
+      "NaN",
+      "Infinity",
+      "\xC2\x85"
+      "42",
+      "42\xC2\x85",
+      "\xE2\x80\x8B"
+      "42",
+      "42\xE2\x80\x8B",
+      "\xFF"
+      "42",
+      "4\x80"
+      "2",
+      "42\xC2",
+      "\xE2\x80"
+      "42",
+      "\xEF\xBC\x94\xEF\xBC\x92",
+      std::string("4\0"
+                  "2",
+                  3),
   };
   for (const std::string& text : rejected) EXPECT_FALSE(parseInt64(text).has_value()) << testing::PrintToString(text);
 }
@@ -221,7 +268,9 @@ TEST(ParseFloat32, ReadsAcceptedTexts) {
       {"0x" + std::string(20, '0') + "1000001" + std::string(13, '0'), 0x1p76f},
       {"0x" + std::string(20, '0') + "1000001" + std::string(12, '0') + "1", 0x1.000002p76f},
       {"0x1" + std::string(39, '0'), kInf},
-      {"\xE3\x80\x80" "0.5\xC2\xA0", 0.5f},
+      {"\xE3\x80\x80"
+       "0.5\xC2\xA0",
+       0.5f},
   };
   for (const auto& c : cases) expectFloat(c.text, c.value);
 }
@@ -263,9 +312,44 @@ TEST(ParseFloat32, AcceptsEveryIntegerText) {
 
 TEST(ParseFloat32, RejectsUnreadableTexts) {
   const std::string rejected[] = {
-      "+1", ".5", "5.", "5.e3", "1e", "1e+", "1e-", "1e+-1", "1e1.5", "1.2.3", "0x1.8", "0x1p3", "0x", "0o9", "1_0",
-      "1,5", "1f", "nan", "NaNx", "inf", "Inf", "infinity", "INFINITY", "+Infinity", "--1", "-(1)", "0.5x", "",
-      " ", "()", "(1", "1)", "1 2", "- NaN NaN", "\xC2\x85" "1", "1\xFF", "\xEF\xBC\x91",
+      "+1",
+      ".5",
+      "5.",
+      "5.e3",
+      "1e",
+      "1e+",
+      "1e-",
+      "1e+-1",
+      "1e1.5",
+      "1.2.3",
+      "0x1.8",
+      "0x1p3",
+      "0x",
+      "0o9",
+      "1_0",
+      "1,5",
+      "1f",
+      "nan",
+      "NaNx",
+      "inf",
+      "Inf",
+      "infinity",
+      "INFINITY",
+      "+Infinity",
+      "--1",
+      "-(1)",
+      "0.5x",
+      "",
+      " ",
+      "()",
+      "(1",
+      "1)",
+      "1 2",
+      "- NaN NaN",
+      "\xC2\x85"
+      "1",
+      "1\xFF",
+      "\xEF\xBC\x91",
   };
   for (const std::string& text : rejected) EXPECT_FALSE(parseFloat32(text).has_value()) << testing::PrintToString(text);
 }

@@ -132,8 +132,8 @@ TEST(RandomClauses, DropsLaterRepeatedClausesAndKeepsOrder) {
   const auto filler = fillers();
   // (P1,N2) and (N2,P1) are different clauses; the second (P1,N2) and the
   // final repeat of the first filler go, but their draws are still consumed.
-  std::vector<std::vector<Literal>> drawn{{P(1), N(2)}, filler[0], {N(2), P(1)}, filler[1],
-                                          {P(1), N(2)}, {P(3), P(3), N(4)}};
+  std::vector<std::vector<Literal>> drawn{{P(1), N(2)}, filler[0],    {N(2), P(1)},
+                                          filler[1],    {P(1), N(2)}, {P(3), P(3), N(4)}};
   for (std::size_t i = 2; drawn.size() < 21; ++i) drawn.push_back(filler[i]);
   drawn.push_back(filler[0]);
 

@@ -244,14 +244,15 @@ TEST(Readme, ExamplesShowWhatTheProgramPrints) {
 
 // Program output shown anywhere but in an example would go unchecked.
 TEST(Readme, OutputIsShownOnlyInExamples) {
-  const std::vector<std::string_view> outputStarts = {
-      "Nodes visited:", "Running ", "Usage: tolvane", "tolvane: ", "Value for alpha", "Could not parse"};
+  const std::vector<std::string_view> outputStarts = {"Nodes visited:", "Running ",        "Usage: tolvane",
+                                                      "tolvane: ",      "Value for alpha", "Could not parse"};
   for (const Block& block : indentedBlocks(readmeLines())) {
     if (isExample(block)) continue;
     for (const std::string& line : block.lines) {
       for (std::string_view start : outputStarts) {
-        EXPECT_FALSE(line.starts_with(start)) << "README line " << block.firstLine << "'s block shows output outside an "
-                                              << "example: " << line;
+        EXPECT_FALSE(line.starts_with(start))
+            << "README line " << block.firstLine << "'s block shows output outside an "
+            << "example: " << line;
       }
     }
   }

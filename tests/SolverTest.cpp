@@ -68,9 +68,9 @@ void expectOnePassAgrees(const Clauses& set, Ranker& ranker) {
   appendCodes(set, codes);
   const SolverState state = initialState(set);
   state.rankWith(ranker, codes);
-  const std::pair<Ranking, Scoring> rankings[] = {
-      {state.rankMOMs(), Scoring::MOMsLike}, {state.rankDLIS(), Scoring::DLISLike},
-      {state.rankMixed(), Scoring::MixedLike}};
+  const std::pair<Ranking, Scoring> rankings[] = {{state.rankMOMs(), Scoring::MOMsLike},
+                                                  {state.rankDLIS(), Scoring::DLISLike},
+                                                  {state.rankMixed(), Scoring::MixedLike}};
   for (const auto& [onePass, f] : rankings) {
     const Ranking plain = rankAll(f, set);
     ASSERT_EQ(onePass.size(), plain.size());
@@ -113,8 +113,12 @@ TEST(Rankings, ManyCandidatesAgreeWithScoringEachLiteral) {
       next, {.variables = kVariables, .minClauses = 1200, .maxClauses = 1200, .minLength = 3, .maxLength = 3});
   std::vector<Literal> positives;
   for (int v = 1; v <= kVariables; ++v) positives.push_back(P(v));
-  const Clauses sets[] = {SetOf({Disjunction(positives)}), SetOf({Disjunction(all)}), SetOf(chain),
-                          setLitFalse(SetOf(chain), P(200)), SetOf(lengths), SetOf(random),
+  const Clauses sets[] = {SetOf({Disjunction(positives)}),
+                          SetOf({Disjunction(all)}),
+                          SetOf(chain),
+                          setLitFalse(SetOf(chain), P(200)),
+                          SetOf(lengths),
+                          SetOf(random),
                           setLitTrue(SetOf(random), N(17))};
   Ranker ranker;
   for (const Clauses& set : sets) {
@@ -130,8 +134,11 @@ TEST(Rankings, SuccessiveSetsAgreeWithScoringEachLiteral) {
   Random next(4242);
   Ranker ranker;
   for (const int variables : {30, 300}) {
-    const ClauseShape shape{.variables = variables, .minClauses = 4 * variables, .maxClauses = 4 * variables,
-                            .minLength = 3, .maxLength = 3};
+    const ClauseShape shape{.variables = variables,
+                            .minClauses = 4 * variables,
+                            .maxClauses = 4 * variables,
+                            .minLength = 3,
+                            .maxLength = 3};
     std::vector<Clauses> path{SetOf(drawClauses(next, shape))};
     for (int step = 0; step < 60; ++step) {
       const Clauses& set = path.back();
@@ -313,8 +320,7 @@ TEST(Search, TracesAndResults) {
       {"empty clause", S({C({P(1)}), C({})}), {"0|0|D|{  }|C"}, 0, nullptr},
       {"worked trace",
        S({C({P(1), P(2)}), C({P(1), N(2)})}),
-       {"0|0|D|{  }|R", "1|1|D|{ p_1 -> False }|R", "2|1|P|{ p_1 -> False, p_2 -> True }|C",
-        "3|1|D|{ p_1 -> True }|M"},
+       {"0|0|D|{  }|R", "1|1|D|{ p_1 -> False }|R", "2|1|P|{ p_1 -> False, p_2 -> True }|C", "3|1|D|{ p_1 -> True }|M"},
        3,
        "{ p_1 -> True }"},
       {"propagation only",
@@ -336,8 +342,8 @@ TEST(Search, TracesAndResults) {
        "{ p_2 -> False, p_1 -> False }"},
       {"unsatisfiable numbering",
        S({C({P(1), P(2)}), C({P(1), N(2)}), C({N(1), P(3)}), C({N(1), N(3)})}),
-       {"0|0|D|{  }|R", "1|1|D|{ p_1 -> True }|R", "2|1|P|{ p_1 -> True, p_3 -> True }|C",
-        "3|1|D|{ p_1 -> False }|R", "4|1|P|{ p_1 -> False, p_2 -> True }|C"},
+       {"0|0|D|{  }|R", "1|1|D|{ p_1 -> True }|R", "2|1|P|{ p_1 -> True, p_3 -> True }|C", "3|1|D|{ p_1 -> False }|R",
+        "4|1|P|{ p_1 -> False, p_2 -> True }|C"},
        4,
        nullptr},
   };
@@ -357,8 +363,12 @@ TEST(Search, TracesAndResults) {
 // A random 3-SAT set over `vars` variables, `clauses` clauses of three
 // distinct variables.
 Clauses random3Sat(Random& next, int vars, int clauses) {
-  return SetOf(drawClauses(next, {.variables = vars, .minClauses = clauses, .maxClauses = clauses, .minLength = 3,
-                                  .maxLength = 3, .distinctVariables = true}));
+  return SetOf(drawClauses(next, {.variables = vars,
+                                  .minClauses = clauses,
+                                  .maxClauses = clauses,
+                                  .minLength = 3,
+                                  .maxLength = 3,
+                                  .distinctVariables = true}));
 }
 
 TEST(Printout, DerivedStatesShowThePlainRankings) {
@@ -375,8 +385,8 @@ TEST(Printout, DerivedStatesShowThePlainRankings) {
     while (!state.clauses.empty() && !containsEmpty(state.clauses)) {
       const std::vector<Variable> vs = vars(state.clauses);
       const Literal l = Positive(vs[static_cast<std::size_t>(next.below(static_cast<int>(vs.size())))]);
-      state = newState(state, next.below(2) != 0 ? SolverMode::Propagating : SolverMode::Deciding, l,
-                       next.below(2) != 0);
+      state =
+          newState(state, next.below(2) != 0 ? SolverMode::Propagating : SolverMode::Deciding, l, next.below(2) != 0);
       const SolverState unranked(state.mode, state.clauses, state.nodesVisited, state.decisionLevel, state.model);
       TextBuffer printed;
       printer.print(printed, state);
@@ -428,7 +438,8 @@ TEST(Search, DeepPathsNeedNoDeepStack) {
     std::string wide;
     std::string chain = "1 0\n";
     for (int i = 1; i <= n; ++i) wide += std::to_string(i) + " ";
-    for (int i = 1; i < n; ++i) chain.append("-").append(std::to_string(i)).append(" ").append(std::to_string(i + 1)).append(" 0\n");
+    for (int i = 1; i < n; ++i)
+      chain.append("-").append(std::to_string(i)).append(" ").append(std::to_string(i + 1)).append(" 0\n");
     Output out;
     ScriptedInput in("");
     const SearchResult w = dpll(parseTextDIMACS(wide + "0\n", "wide.cnf"), out, in);

@@ -143,9 +143,9 @@ class Clauses {
 
  private:
   explicit Clauses(std::shared_ptr<const detail::Version> v) : version_(std::move(v)) {}
-  detail::Workspace& ready() const;   // produced, encoded, showing this version
-  detail::Workspace& loaded() const;  // produced, showing this version
-  detail::ClauseLists lists() const;  // what forEachClause reads
+  detail::Workspace& ready() const;       // produced, encoded, showing this version
+  detail::Workspace& loaded() const;      // produced, showing this version
+  detail::ClauseLists lists() const;      // what forEachClause reads
   detail::RawClauses rawClauses() const;  // what forEachRawClause reads
   std::shared_ptr<const detail::Version> version_;
 };

@@ -37,9 +37,7 @@ bool isAscii(std::string_view bytes) {
   return true;
 }
 
-bool asciiDecodesToItself() {
-  return MB_CUR_MAX == 1 || std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
+bool asciiDecodesToItself() { return MB_CUR_MAX == 1 || std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 std::optional<std::string> decodeLocaleText(std::string_view bytes) {
   if (isAscii(bytes) && asciiDecodesToItself()) return std::string(bytes);

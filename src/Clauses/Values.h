@@ -84,9 +84,7 @@ class Valuation {
 inline const Valuation emptyValuation{};
 
 /// The literal of the same variable in the other form.
-constexpr Literal opposite(Literal l) {
-  return Literal{l.isNegative() ? Form::Positive : Form::Negative, l.variable};
-}
+constexpr Literal opposite(Literal l) { return Literal{l.isNegative() ? Form::Positive : Form::Negative, l.variable}; }
 /// The valuation holding `pair` followed by every pair of `m`; `m` is not searched.
 Valuation addPair(Assignment pair, const Valuation& m);
 /// The number of literals of `c`, every repetition counted.

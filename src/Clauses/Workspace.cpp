@@ -53,7 +53,7 @@ void VariableTable::growHash() {
 std::uint32_t VariableTable::find(std::int64_t number) const {
   if (number > 0 && number <= kDirectLimit)
     return static_cast<std::uint64_t>(number) < directIndex_.size() ? directIndex_[static_cast<std::size_t>(number)]
-                                                                     : kNone;
+                                                                    : kNone;
   if (hashValues_.empty()) return kNone;
   return hashValues_[slotOf(static_cast<std::uint64_t>(number))];
 }

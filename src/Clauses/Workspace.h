@@ -120,8 +120,9 @@ struct Workspace {
   /// What a walk reads of the version shown; valid until the next move.
   ClauseLists lists() const {
     if (!linked) return {codes.data(), clauseStart.data(), nullptr, nullptr, nullptr, 0, clauseCount()};
-    return {codes.data(), clauseStart.data(), clauseNext.data(), litNext.data(), liveLength.data(),
-            static_cast<std::uint32_t>(codes.size()), clauseCount()};
+    return {codes.data(),   clauseStart.data(), clauseNext.data(),
+            litNext.data(), liveLength.data(),  static_cast<std::uint32_t>(codes.size()),
+            clauseCount()};
   }
   /// Writes the clauses shown at `out`, each as its length, then its codes;
   /// returns the end of what it wrote.
@@ -156,9 +157,9 @@ struct Version {
   std::shared_ptr<const Version> parent;
   const Version* parentRaw = nullptr;  // stays valid while `parent` is released
   std::uint32_t depth = 0;
-  std::uint32_t clauseCount = 0;  // clauses live in this version
-  std::uint32_t literalCount = 0;  // literal occurrences live in this version
-  bool hasEmpty = false;          // some live clause is empty
+  std::uint32_t clauseCount = 0;       // clauses live in this version
+  std::uint32_t literalCount = 0;      // literal occurrences live in this version
+  bool hasEmpty = false;               // some live clause is empty
   std::vector<std::uint32_t> dropped;  // clauses unlinked, in order
   // Literal occurrences unlinked, in order, as (position, clause).
   std::vector<std::pair<std::uint32_t, std::uint32_t>> removed;

@@ -73,8 +73,7 @@ class BigUint {
   void sub(const BigUint& other) {
     std::uint64_t borrow = 0;
     for (int i = 0; i < size_; ++i) {
-      const std::uint64_t difference =
-          static_cast<std::uint64_t>(limbs_[i]) - other.limbs_[i] - borrow;
+      const std::uint64_t difference = static_cast<std::uint64_t>(limbs_[i]) - other.limbs_[i] - borrow;
       limbs_[i] = static_cast<std::uint32_t>(difference);
       borrow = (difference >> 32) & 1u;
     }

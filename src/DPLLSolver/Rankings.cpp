@@ -187,8 +187,8 @@ CodedRanking rankCandidates(RankScratch& sc, std::span<const RankedCode> candida
   if (n <= kFewCandidates) return rankFewCandidates(candidates);
   sc.slots.assign(64, kEmptySlot);
   sc.groupOf.resize(n);
-  std::vector<float> scores;         // per group
-  std::vector<std::uint32_t> next;   // per group: count, then next free place
+  std::vector<float> scores;        // per group
+  std::vector<std::uint32_t> next;  // per group: count, then next free place
   // The last two groups met: candidates alternate between the scores of a
   // variable's two literals, so most lookups end here.
   std::uint32_t recentBits[2] = {0, 0};
@@ -337,7 +337,8 @@ Rankings rankScores(RankScratch& sc, const CandidateScores& scores, std::size_t 
     sc.placeSerial = 1;
   }
   const std::uint64_t serial = sc.placeSerial << 32;
-  for (std::uint32_t place = 0; place < scores.moms.size(); ++place) sc.placeOf[scores.moms[place].code] = serial | place;
+  for (std::uint32_t place = 0; place < scores.moms.size(); ++place)
+    sc.placeOf[scores.moms[place].code] = serial | place;
   Rankings r;
   r.moms = rankFromLastOrder(sc, scores.moms, sc.lastOrder[0]);
   r.dlis = rankFromLastOrder(sc, scores.dlis, sc.lastOrder[1]);

@@ -18,20 +18,16 @@ std::optional<Literal> findUnitaryClause(const Clauses& cs) {
   return unit;
 }
 
-Literal choseLiteral(const SolverState& state) {
-  return state.clauses.literalOf(state.rankings().mixed.front().code);
-}
+Literal choseLiteral(const SolverState& state) { return state.clauses.literalOf(state.rankings().mixed.front().code); }
 
-SolverState initialState(const Clauses& cs) {
-  return SolverState(SolverMode::Deciding, cs, 0, 0, emptyValuation);
-}
+SolverState initialState(const Clauses& cs) { return SolverState(SolverMode::Deciding, cs, 0, 0, emptyValuation); }
 
 namespace {
 
 // The child, numbered `visited`, of the state with `clauses`, `model` and
 // `decisionLevel` after fixing `l` to `value`, reached by `mode`.
-SolverState childState(const Clauses& clauses, const Valuation& model, std::int64_t decisionLevel,
-                       std::int64_t visited, SolverMode mode, Literal l, bool value) {
+SolverState childState(const Clauses& clauses, const Valuation& model, std::int64_t decisionLevel, std::int64_t visited,
+                       SolverMode mode, Literal l, bool value) {
   return SolverState(mode, value ? setLitTrue(clauses, l) : setLitFalse(clauses, l), visited,
                      mode == SolverMode::Deciding ? decisionLevel + 1 : decisionLevel,
                      addPair(value ? bindLitTrue(l) : bindLitFalse(l), model));
@@ -97,8 +93,8 @@ SearchResult dpll(const Clauses& cs, Output& out, PauseInput& in) {
     // branch is numbered after the conflict state just printed.
     PendingDecision d = std::move(pending.back());
     pending.pop_back();
-    state = childState(d.clauses, d.model, d.decisionLevel, state.nodesVisited + 1, SolverMode::Deciding, d.literal,
-                       true);
+    state =
+        childState(d.clauses, d.model, d.decisionLevel, state.nodesVisited + 1, SolverMode::Deciding, d.literal, true);
   }
 }
 

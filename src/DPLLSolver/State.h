@@ -22,13 +22,12 @@ enum class SolverMode { Propagating, Deciding };
 class SolverState {
  public:
   SolverState(SolverMode how, Clauses left, std::int64_t visited, std::int64_t level, Valuation fixed)
-      : mode(how), clauses(std::move(left)), nodesVisited(visited), decisionLevel(level),
-        model(std::move(fixed)) {}
+      : mode(how), clauses(std::move(left)), nodesVisited(visited), decisionLevel(level), model(std::move(fixed)) {}
 
   SolverMode mode;
   Clauses clauses;
-  Clauses clausesLearnt;     // always the set of no clauses
-  Clause lastClauseLearnt;   // always the empty clause
+  Clauses clausesLearnt;    // always the set of no clauses
+  Clause lastClauseLearnt;  // always the empty clause
   std::int64_t nodesVisited;
   std::int64_t decisionLevel;
   Valuation model;

@@ -34,8 +34,8 @@ bool readsBack(float x, const std::string& text) {
   return std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(x);
 }
 
-void report(std::uint64_t count, const char* kind, std::uint32_t bits,
-            const std::string& got, const std::string& want) {
+void report(std::uint64_t count, const char* kind, std::uint32_t bits, const std::string& got,
+            const std::string& want) {
   if (count > kShownPerKind) return;
   std::lock_guard<std::mutex> lock(tolvane::testing::printLock());
   std::printf("%s mismatch at %08x: got \"%s\", want \"%s\"\n", kind, bits, got.c_str(), want.c_str());

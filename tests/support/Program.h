@@ -33,12 +33,12 @@ enum class Sink {
 struct Launch {
   std::vector<std::string> args = {};
   std::optional<std::string> input = std::nullopt;  // bytes on stdin; nullopt: stdin is `inputPath`
-  std::string inputPath = "/dev/null";               // empty: stdin closed
-  std::string locale = "";                           // LC_ALL; empty: no locale variable at all
+  std::string inputPath = "/dev/null";              // empty: stdin closed
+  std::string locale = "";                          // LC_ALL; empty: no locale variable at all
   Sink sink = Sink::Pipe;
-  std::size_t readLimit = 0;                         // for Sink::ClosedEarly
-  bool ignoreSigpipe = false;                        // started with SIGPIPE ignored, as some shells do
-  std::string program = TOLVANE_BINARY;              // also argv[0]
+  std::size_t readLimit = 0;             // for Sink::ClosedEarly
+  bool ignoreSigpipe = false;            // started with SIGPIPE ignored, as some shells do
+  std::string program = TOLVANE_BINARY;  // also argv[0]
 };
 
 /// Runs `launch` in `directory` and waits for it to end. With Sink::Merged
@@ -51,18 +51,13 @@ inline Outcome runProgram(const Launch& launch, const std::filesystem::path& dir
   switch (launch.sink) {
     case Sink::Pipe:
     case Sink::Merged:
-    case Sink::ClosedEarly:
-      out = makePipe();
-      break;
+    case Sink::ClosedEarly: out = makePipe(); break;
     case Sink::ClosedPipe:
       out = makePipe();
       closeFd(out.read);
       break;
-    case Sink::DevFull:
-      out.write = openFile("/dev/full", O_WRONLY);
-      break;
-    case Sink::Closed:
-      break;
+    case Sink::DevFull: out.write = openFile("/dev/full", O_WRONLY); break;
+    case Sink::Closed: break;
   }
   Pipe err;
   if (launch.sink == Sink::Merged) err.write = fcntl(out.write, F_DUPFD_CLOEXEC, 0);

@@ -13,10 +13,10 @@ namespace tolvane::testing {
 
 /// What a drawn clause list looks like; every bound is inclusive.
 struct ClauseShape {
-  int variables;                   // literals over p_1 .. p_variables
+  int variables;  // literals over p_1 .. p_variables
   int minClauses;
   int maxClauses;
-  int minLength;                   // literals per clause, repeats included
+  int minLength;  // literals per clause, repeats included
   int maxLength;
   bool distinctVariables = false;  // no variable twice in a clause; maxLength <= variables
 };
