@@ -21,6 +21,8 @@ namespace {
 
 }  // namespace
 
+StandardOutput::StandardOutput() : isTerminal_(isatty(STDOUT_FILENO) != 0) {}
+
 void StandardOutput::commit() {
   const std::string_view text = pending();
   if (text.empty()) return;
@@ -33,8 +35,7 @@ void StandardOutput::commit() {
 }
 
 void StandardOutput::endBlock() {
-  static const bool terminal = isatty(STDOUT_FILENO) != 0;
-  if (terminal || isInteractive) {
+  if (isTerminal_ || isInteractive) {
     commit();
   } else {
     checkpoint();

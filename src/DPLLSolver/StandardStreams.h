@@ -30,6 +30,9 @@ class Output : public TextBuffer {
 /// Output to `stdout`.
 class StandardOutput final : public Output {
  public:
+  /// Looks once whether stdout is a terminal: the program never moves the
+  /// descriptor, so the answer holds for the run.
+  StandardOutput();
   /// Writes the collected text to stdout; a failed write throws
   /// FatalError("standard output: <reason>").
   void commit() override;
@@ -39,6 +42,9 @@ class StandardOutput final : public Output {
   /// Commits and writes out everything pending in stdout itself (the end of
   /// a run). Throws FatalError when that fails.
   void finish();
+
+ private:
+  bool isTerminal_;
 };
 
 /// The program's one standard output.
