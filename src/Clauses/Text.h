@@ -20,9 +20,10 @@ namespace tolvane {
 /// The texts of a family's literals, "p_3" and "~p_3", laid out so that
 /// copying kSlack bytes from the start of any of them stays in bounds. Each
 /// variable has a 16-byte slot holding "~p_N" and, in its last byte, the
-/// length; a name too long for it (numbers of 12 or more digits) lives in a
-/// separate block, the slot holding its offset and, in byte 8, its length,
-/// and kLongName in its last byte. A view: the family keeps the blocks.
+/// length; a name too long for it (a number of 13 or more characters, its
+/// minus sign included) lives in a separate block, the slot holding its
+/// offset and, in byte 8, its length, and kLongName in its last byte. A view:
+/// the family keeps the blocks.
 class LiteralNames {
  public:
   static constexpr std::size_t kSlack = 32;
@@ -109,7 +110,8 @@ class TextBuffer {
 /// Appends n in decimal: "-" for negative numbers, no leading zeros.
 void appendInteger(TextBuffer& out, std::int64_t n);
 
-/// Appends the text form of a value.
+/// Appends the text form of a value. For a set whose root is read only now,
+/// throws the reader's FatalError after the opening bracket.
 void appendText(TextBuffer& out, Variable v);
 void appendText(TextBuffer& out, Literal l);
 void appendText(TextBuffer& out, const Clause& c);

@@ -37,7 +37,9 @@ class BlockPrinter {
   ~BlockPrinter();
 
   /// Appends the block of `state` (it ends with a line feed), computing the
-  /// state's rankings when it shows them.
+  /// state's rankings when it shows them. Throws FatalError when the clauses
+  /// of a root are read only now and cannot be: the block then ends after
+  /// the bracket that opens them.
   void print(TextBuffer& out, const SolverState& state);
 
  private:
@@ -45,7 +47,7 @@ class BlockPrinter {
   std::unique_ptr<Work> work_;
 };
 
-/// The block of `state`, laid out by a printer of its own.
+/// The block of `state`, laid out by a printer of its own; fails as print does.
 std::string prettyPrint1(const SolverState& state);
 
 /// Appends a ranking list, "[(p_1,0.5),(~p_2,0.25)]".

@@ -1,5 +1,6 @@
 #include "DPLLSolver/Search.h"
 
+#include <cassert>
 #include <vector>
 
 #include "DPLLSolver/Printout.h"
@@ -18,7 +19,11 @@ std::optional<Literal> findUnitaryClause(const Clauses& cs) {
   return unit;
 }
 
-Literal choseLiteral(const SolverState& state) { return state.clauses.literalOf(state.rankings().mixed.front().code); }
+Literal choseLiteral(const SolverState& state) {
+  const CodedRanking& mixed = state.rankings().mixed;
+  assert(!mixed.empty());
+  return state.clauses.literalOf(mixed.front().code);
+}
 
 SolverState initialState(const Clauses& cs) { return SolverState(SolverMode::Deciding, cs, 0, 0, emptyValuation); }
 

@@ -17,7 +17,9 @@ struct SearchResult {
 };
 
 /// Runs the whole search on `cs`, printing to standard output and pausing on
-/// standard input when `isInteractive` is set.
+/// standard input when `isInteractive` is set, and returns where it stopped.
+/// Throws FatalError when the root's clauses cannot be read, a pause meets
+/// the end of input or reading fails, or the output cannot be written.
 SearchResult dpll(const Clauses& cs);
 /// The same, with the given output and pause input.
 SearchResult dpll(const Clauses& cs, Output& out, PauseInput& in);
