@@ -140,9 +140,8 @@ TEST(SetLit, AgreesClauseByClauseAlongRandomWalks) {
 TEST(SetLit, NumbersOutsideTheDirectTable) {
   // Zero, negative and large numbers go through the hashed part of the
   // table of variables; thousands of them make it grow several times, and
-  // names of 12 digits and more are kept apart in the literal texts. The
-  // printed root is read from the literals as read, the derived sets from
-  // the table.
+  // long names are kept apart in the literal texts. The printed root is read
+  // from the literals as read, the derived sets from the table.
   std::vector<Clause> root;
   for (std::int64_t i = 0; i < 2000; ++i) {
     root.push_back(C({P(-i), N((std::int64_t{1} << 22) + 1 + 977 * i)}));
@@ -178,6 +177,18 @@ TEST(SetLit, DeepChainNeedsNoDeepStack) {
     s = Clauses();
     EXPECT_TRUE(s.empty());
   });
+}
+
+TEST(Text, LiteralNamesAroundTheSlotSize) {
+  // A derived set prints from the family's literal names, which keep a name
+  // of up to 15 bytes in a fixed slot and a longer one apart: numbers of 12
+  // and 13 characters, the minus sign counted, sit on either side.
+  for (const std::int64_t n :
+       {99999999999LL, 999999999999LL, 1000000000000LL, -99999999999LL, -999999999999LL, -1000000000000LL}) {
+    const std::string name = "p_" + std::to_string(n);
+    const Clauses root = S({C({P(7)}), C({N(n), P(n), P(8)}), C({P(n)})});
+    EXPECT_EQ(toText(setLitTrue(root, P(7))), "[\n\t~" + name + " v " + name + " v p_8,\n\t" + name + "\n]");
+  }
 }
 
 TEST(Production, LazyOnceAndFailureRepeats) {
