@@ -154,10 +154,15 @@ void growSlots(std::vector<std::uint64_t>& slots) {
   }
 }
 
+// The bits of a score, -0 written as 0: equal scores have equal bits.
+std::uint32_t scoreBits(float score) {
+  const auto bits = std::bit_cast<std::uint32_t>(score);
+  return (bits << 1) == 0 ? 0 : bits;
+}
+
 // A key that orders scores as numbers (equal numbers, -0 and 0, equal keys).
 std::uint32_t orderKey(float score) {
-  auto bits = std::bit_cast<std::uint32_t>(score);
-  if ((bits << 1) == 0) bits = 0;
+  const std::uint32_t bits = scoreBits(score);
   return (bits >> 31) != 0 ? ~bits : bits | 0x80000000U;
 }
 
@@ -177,6 +182,54 @@ CodedRanking rankFewCandidates(std::span<const RankedCode> candidates) {
   return ranked;
 }
 
+// The distinct scores of a set's candidates, each with the number of
+// candidates that have it; sc.groupOf holds each candidate's group.
+struct ScoreGroups {
+  std::vector<float> scores;
+  std::vector<std::uint32_t> sizes;
+};
+
+// Groups the candidates by score, numbering the groups in order of first
+// occurrence, through an open-addressing table from score bits to group.
+ScoreGroups groupByScore(RankScratch& sc, std::span<const RankedCode> candidates) {
+  const std::size_t n = candidates.size();
+  sc.slots.assign(64, kEmptySlot);
+  sc.groupOf.resize(n);
+  ScoreGroups groups;
+  // The last two groups met: candidates alternate between the scores of a
+  // variable's two literals, so most lookups end here.
+  std::uint32_t recentBits[2] = {0, 0};
+  std::uint32_t recentGroup[2] = {kNoGroup, kNoGroup};
+  for (std::size_t i = 0; i < n; ++i) {
+    assert(candidates[i].score == candidates[i].score);
+    const std::uint32_t bits = scoreBits(candidates[i].score);
+    const std::size_t parity = i & 1;
+    if (recentGroup[parity] != kNoGroup && recentBits[parity] == bits) {
+      sc.groupOf[i] = recentGroup[parity];
+      ++groups.sizes[recentGroup[parity]];
+      continue;
+    }
+    std::size_t mask = sc.slots.size() - 1;
+    std::size_t slot = slotOf(bits, mask);
+    while (sc.slots[slot] != kEmptySlot && static_cast<std::uint32_t>(sc.slots[slot] >> 32) != bits)
+      slot = (slot + 1) & mask;
+    if (sc.slots[slot] == kEmptySlot) {
+      const auto group = static_cast<std::uint32_t>(groups.scores.size());
+      sc.slots[slot] = std::uint64_t{bits} << 32 | group;
+      groups.scores.push_back(std::bit_cast<float>(bits));
+      groups.sizes.push_back(0);
+      if (2 * groups.scores.size() > sc.slots.size()) growSlots(sc.slots);
+      sc.groupOf[i] = group;
+    } else {
+      sc.groupOf[i] = static_cast<std::uint32_t>(sc.slots[slot]);
+    }
+    recentBits[parity] = bits;
+    recentGroup[parity] = sc.groupOf[i];
+    ++groups.sizes[sc.groupOf[i]];
+  }
+  return groups;
+}
+
 // Candidates in position order -> ranking: higher score first, and for equal
 // scores the higher position first (what a stable ascending sort followed by
 // a reversal gives). Scores take few distinct values, so candidates are
@@ -185,46 +238,12 @@ CodedRanking rankFewCandidates(std::span<const RankedCode> candidates) {
 CodedRanking rankCandidates(RankScratch& sc, std::span<const RankedCode> candidates) {
   const std::size_t n = candidates.size();
   if (n <= kFewCandidates) return rankFewCandidates(candidates);
-  sc.slots.assign(64, kEmptySlot);
-  sc.groupOf.resize(n);
-  std::vector<float> scores;        // per group
-  std::vector<std::uint32_t> next;  // per group: count, then next free place
-  // The last two groups met: candidates alternate between the scores of a
-  // variable's two literals, so most lookups end here.
-  std::uint32_t recentBits[2] = {0, 0};
-  std::uint32_t recentGroup[2] = {kNoGroup, kNoGroup};
-  for (std::size_t i = 0; i < n; ++i) {
-    assert(candidates[i].score == candidates[i].score);
-    auto bits = std::bit_cast<std::uint32_t>(candidates[i].score);
-    if ((bits << 1) == 0) bits = 0;  // -0 equals 0
-    const float score = std::bit_cast<float>(bits);
-    const std::size_t parity = i & 1;
-    if (recentGroup[parity] != kNoGroup && recentBits[parity] == bits) {
-      sc.groupOf[i] = recentGroup[parity];
-      ++next[recentGroup[parity]];
-      continue;
-    }
-    std::size_t mask = sc.slots.size() - 1;
-    std::size_t slot = slotOf(bits, mask);
-    while (sc.slots[slot] != kEmptySlot && static_cast<std::uint32_t>(sc.slots[slot] >> 32) != bits)
-      slot = (slot + 1) & mask;
-    if (sc.slots[slot] == kEmptySlot) {
-      const auto group = static_cast<std::uint32_t>(scores.size());
-      sc.slots[slot] = std::uint64_t{bits} << 32 | group;
-      scores.push_back(score);
-      next.push_back(0);
-      if (2 * scores.size() > sc.slots.size()) growSlots(sc.slots);
-      sc.groupOf[i] = group;
-    } else {
-      sc.groupOf[i] = static_cast<std::uint32_t>(sc.slots[slot]);
-    }
-    recentBits[parity] = bits;
-    recentGroup[parity] = sc.groupOf[i];
-    ++next[sc.groupOf[i]];
-  }
+  ScoreGroups groups = groupByScore(sc, candidates);
+  const std::vector<float>& scores = groups.scores;
   std::vector<std::uint32_t> order(scores.size());
   for (std::uint32_t g = 0; g < order.size(); ++g) order[g] = g;
   std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return scores[x] > scores[y]; });
+  std::vector<std::uint32_t>& next = groups.sizes;  // from here on: the next free place of each group
   std::uint32_t place = 0;
   for (std::uint32_t g : order) {
     const std::uint32_t count = next[g];
