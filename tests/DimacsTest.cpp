@@ -47,15 +47,19 @@ TEST(ParseClause, LineTable) {
 }
 
 TEST(ParseClause, UnreadableTokens) {
+  // The first token that cannot be read, quoted with its control characters escaped.
   const std::pair<const char*, const char*> cases[] = {
-      {"+1 0", "+1"}, {"- 0", "-"},   {"x", "x"},   {" c comment", "c"}, {"3.0", "3.0"},   {"1e3", "1e3"},
-      {"1, 2", "1,"}, {"1 \r", "\r"}, {"\r", "\r"}, {"%", "%"},          {"1 2x 0", "2x"},
+      {"+1 0", "\"+1\""},   {"- 0", "\"-\""},
+      {"x", "\"x\""},       {" c comment", "\"c\""},
+      {"3.0", "\"3.0\""},   {"1e3", "\"1e3\""},
+      {"1, 2", "\"1,\""},   {"1 \r", "\"\\r\""},
+      {"\r", "\"\\r\""},    {"%", "\"%\" (a line \"%\" is read as a clause, not as an end mark)"},
+      {"1 2x 0", "\"2x\""},
   };
-  for (const auto& [line, token] : cases) {
+  for (const auto& [line, quoted] : cases) {
     const char* text = line;
-    const std::string message = errorOf([text] { parseClause(text, "f.cnf:3"); });
-    EXPECT_EQ(message.rfind("f.cnf:3: cannot read the number in \"", 0), 0U) << message;
-    EXPECT_NE(message.find(escapeForMessage(token)), std::string::npos) << message;
+    EXPECT_EQ(errorOf([text] { parseClause(text, "f.cnf:3"); }),
+              std::string("f.cnf:3: cannot read the number in ") + quoted);
   }
   EXPECT_EQ(errorOf([] { parseClause("1 1e3 0", "clauses.cnf:12"); }),
             "clauses.cnf:12: cannot read the number in \"1e3\"");
