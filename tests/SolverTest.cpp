@@ -261,20 +261,29 @@ TEST(Printout, TailsOfTheBlock) {
 }
 
 TEST(Printout, MixedHeaderFollowsAlpha) {
+  // The block of the one clause p_1, whose mixed scores are alpha and 1 - alpha.
   SettingsGuard guard;
-  const std::pair<float, const char*> cases[] = {
-      {std::bit_cast<float>(0x3F333333U), "Mixed (0.70*MOMS +0.30*DLIS) ranking :"},
-      {1.0F, "Mixed (1.00*MOMS +0.00*DLIS) ranking :"},
-      {0.0F, "Mixed (0.00*MOMS +1.00*DLIS) ranking :"},
-      {0.125F, "Mixed (0.12*MOMS +0.88*DLIS) ranking :"},
-      {0.165F, "Mixed (0.16*MOMS +0.84*DLIS) ranking :"},
-      {0.995F, "Mixed (1.00*MOMS +0.00*DLIS) ranking :"},
-      {-0.0F, "Mixed (-0.00*MOMS +1.00*DLIS) ranking :"},
+  const std::string rest =
+      "Nodes visited: 0\nLast literal (if any) has been decided.\nDecision level: 0\nCandidate model:\n{  }\n"
+      "Clauses: \n[\n\tp_1\n]\nRanking MOM's like:\n[(p_1,1.0),(~p_1,0.0)]\n"
+      "Ranking DLIS like:\n[(~p_1,1.0),(p_1,0.0)]\n";
+  struct Case {
+    float alpha;
+    const char* header;
+    const char* mixed;
   };
-  for (const auto& [a, header] : cases) {
-    alpha = a;
-    EXPECT_NE(prettyPrint1(initialState(S({C({P(1)})}))).find(std::string(header) + "\n["), std::string::npos)
-        << header;
+  const Case cases[] = {
+      {std::bit_cast<float>(0x3F333333U), "Mixed (0.70*MOMS +0.30*DLIS) ranking :", "[(p_1,0.7),(~p_1,0.3)]"},
+      {1.0F, "Mixed (1.00*MOMS +0.00*DLIS) ranking :", "[(p_1,1.0),(~p_1,0.0)]"},
+      {0.0F, "Mixed (0.00*MOMS +1.00*DLIS) ranking :", "[(~p_1,1.0),(p_1,0.0)]"},
+      {0.125F, "Mixed (0.12*MOMS +0.88*DLIS) ranking :", "[(~p_1,0.875),(p_1,0.125)]"},
+      {0.165F, "Mixed (0.16*MOMS +0.84*DLIS) ranking :", "[(~p_1,0.835),(p_1,0.165)]"},
+      {0.995F, "Mixed (1.00*MOMS +0.00*DLIS) ranking :", "[(p_1,0.995),(~p_1,4.999995e-3)]"},
+      {-0.0F, "Mixed (-0.00*MOMS +1.00*DLIS) ranking :", "[(~p_1,1.0),(p_1,0.0)]"},
+  };
+  for (const Case& c : cases) {
+    alpha = c.alpha;
+    EXPECT_EQ(prettyPrint1(initialState(S({C({P(1)})}))), rest + c.header + "\n" + c.mixed + "\n") << c.header;
   }
 }
 
