@@ -50,7 +50,9 @@ class BlockPrinter {
 /// The block of `state`, laid out by a printer of its own; fails as print does.
 std::string prettyPrint1(const SolverState& state);
 
-/// Appends a ranking list, "[(p_1,0.5),(~p_2,0.25)]".
+/// Appends a ranking list, "[(p_1,0.5),(~p_2,0.25)]", pair by pair from the
+/// texts of each literal and score: the plain twin of the lists that print
+/// lays out, for the checks.
 void appendRanking(TextBuffer& out, const Ranking& ranking);
 
 }  // namespace tolvane
